@@ -51,6 +51,12 @@ std::optional<std::pair<std::string, HomeAccess::Result>>& Untold() {
   return untold;
 }
 
+/// What the walk of the home folder before the engine started mended, with that home, until the start's walk.
+std::optional<std::pair<std::string, HomeAccess::Result>>& Early() {
+  static std::optional<std::pair<std::string, HomeAccess::Result>> early;
+  return early;
+}
+
 }  // namespace
 
 HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::string> folders) {
@@ -64,11 +70,23 @@ HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::
   return result;
 }
 
+HomeAccess::Result HomeAccess::MendHomeFolder(std::string_view home) {
+  std::string absolute = files::Absolute(home);
+  if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+  Early().emplace(absolute, Mend(absolute, {}));
+  return Early()->second;
+}
+
 HomeAccess::Result HomeAccess::MendHome() {
   const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(), PathTools::DownloadTempPath(),
                                  files::Parent(LogFile::LOG_PATH()), PathTools::AudioBasePathWhenLaunching()};
   const std::string home = files::Absolute(Folders::PersistentData());
-  Untold().emplace(home, Mend(home, folders));
+  Result result = Mend(home, folders);
+  if (const std::optional early = std::exchange(Early(), std::nullopt); early && early->first == home) {
+    if (early->second.mended > 0) result.firstMended = early->second.firstMended;
+    result.mended += early->second.mended;
+  }
+  Untold().emplace(home, std::move(result));
   return Untold()->second;
 }
 
@@ -82,6 +100,13 @@ HomeAccess::Result HomeAccess::TakeMendedHome() {
 std::string HomeAccess::ReclaimCommand(std::string_view home) {
   // The shell that runs it names the player, before `sudo` becomes root.
   return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", home);
+}
+
+std::string HomeAccess::Refusal(std::string_view refused, std::string_view home) {
+  return fmt::format(
+      "The game cannot use {}, which another user owns: give the game's folder back to your user with `{}`, then start "
+      "the game again",
+      refused, ReclaimCommand(home));
 }
 
 }  // namespace quorvel

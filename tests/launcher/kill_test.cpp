@@ -537,6 +537,7 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
       {"gamedata", perms::none},
       {"gamedata/script64/main.zip", perms::none},
       {"", kReadOnly},
+      {"", perms::none},
       {"productdata/cur_version", perms::none},
       {"logs", perms::none},
       {"launching_audio", perms::none},
@@ -613,6 +614,16 @@ TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAloneAndNotWrit
       << text::Join(lines, "");
   EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
   EXPECT_EQ(files::ListFiles(home, files::Depth::All), before);
+
+  // A home that the engine cannot start in is named as well, though no box can show before the engine has started.
+  const std::string named = fmt::format("The game cannot use {0}, which another user owns", home);
+  std::filesystem::permissions(home, std::filesystem::perms::none);
+  EXPECT_TRUE(LineOf(RunClient(home), named));
+  EXPECT_EQ(exitCode, 1);
+  std::filesystem::remove_all(home);
+  files::CreateFolder(home);
+  EXPECT_TRUE(LineOf(RunClient(home), named));
+  EXPECT_EQ(exitCode, 1);
 }
 
 }  // namespace
