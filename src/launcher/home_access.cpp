@@ -71,7 +71,10 @@ HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::
 }
 
 HomeAccess::Result HomeAccess::MendHomeFolder(std::string_view home) {
-  std::string absolute = files::Absolute(home);
+  // A home that cannot be resolved, as from a working folder that is gone, is the engine's to name.
+  std::error_code failed;
+  std::string absolute = std::filesystem::absolute(std::string(home), failed).lexically_normal();
+  if (failed) return {};
   if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
   Early().emplace(absolute, Mend(absolute, {}));
   return Early()->second;

@@ -478,6 +478,18 @@ Main = {
 
 INSTANTIATE_TEST_SUITE_P(, KillTest, testing::Range(1, 7));
 
+// A home given from a working folder that is gone cannot be found: the run says so and ends, as for any home that the
+// engine cannot start in.
+TEST_F(ClientRunTest, AHomeThatCannotBeResolvedIsNamedAndTheRunEnds) {
+  const std::string gone = folder.Path("gone");
+  files::CreateFolder(gone);
+  std::vector<std::string> command = ClientCommand("home");
+  command.insert(command.begin(), {"/bin/sh", "-c", "cd \"$0\" && rmdir \"$0\" && exec \"$@\"", gone});
+  const test::ProgramRun run = test::RunProgram(command);
+  EXPECT_EQ(run.code, 1) << text::Join(run.lines, "");
+  EXPECT_TRUE(LineOf(run.lines, "Cannot resolve \"home\"")) << text::Join(run.lines, "");
+}
+
 /// Runs the client as an ordinary user who owns its home. Modes hold such a user back where they never hold root back,
 /// so a test run as root runs the client as the user "nobody".
 class OrdinaryUserRunTest : public ClientRunTest {
