@@ -63,7 +63,8 @@ HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::
   Result result;
   const std::string root(home);
   struct stat info {};
-  const bool usable = lstat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || MayUse(root, info, result);
+  // The home itself may be a link, which the engine follows to the folder that it plays in.
+  const bool usable = stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || MayUse(root, info, result);
   for (const std::string& folder : folders) {
     if (!usable || !MendTree(files::Join(root, folder), result)) break;
   }

@@ -21,8 +21,8 @@ class HomeAccess {
     std::optional<std::string> refused;
   };
 
-  /// Mends `home` itself and everything below its `folders`, which may be missing. Links are neither followed nor
-  /// changed; the walk stops at the first path that cannot be mended.
+  /// Mends `home` itself, or the folder that it links to, and everything below its `folders`, which may be missing.
+  /// Links below the home are neither followed nor changed; the walk stops at the first path that cannot be mended.
   static Result Mend(std::string_view home, std::span<const std::string> folders);
   /// `Mend` of the home folder alone, before the engine starts, which cannot start in a home that it may not read and
   /// write. The next `MendHome` of that home counts what this one mended as its own, so a start tells of it once.

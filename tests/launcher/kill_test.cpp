@@ -570,6 +570,19 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
     EXPECT_TRUE(LineOf(RunClient(home), "playing 3"));
   }
 
+  // A home that is a link is mended where it leads, the folder that the game plays in.
+  const std::string linked = folder.Path("linked");
+  std::filesystem::create_symlink(home, linked);
+  for (const perms mode : {kReadOnly, perms::none}) {
+    SCOPED_TRACE(fmt::format("the home at {:o} through a link", static_cast<int>(mode)));
+    std::filesystem::permissions(home, mode);
+    const std::vector<std::string> lines = RunClient(linked);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 3"));
+    EXPECT_EQ(told(lines), 1) << text::Join(lines, "");
+    EXPECT_FALSE(LineOf(lines, "exception:")) << lines[std::max(0, LineOf(lines, "exception:") - 1)];
+  }
+
   // What a link leads to is no part of the home, and keeps its mode.
   const std::string outside = folder.Path("outside");
   files::WriteText(outside + "/file", "x");
