@@ -102,8 +102,15 @@ HomeAccess::Result HomeAccess::TakeMendedHome() {
 }
 
 std::string HomeAccess::ReclaimCommand(std::string_view home) {
+  // A recursive `chown` changes a link that it is given, not what the link leads to, so it is given the home's folder.
+  std::error_code failed;
+  std::string folder(home);
+  if (std::filesystem::is_symlink(folder, failed)) {
+    const std::filesystem::path followed = std::filesystem::canonical(folder, failed);
+    if (!failed) folder = followed.string();
+  }
   // The shell that runs it names the player, before `sudo` becomes root.
-  return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", home);
+  return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", folder);
 }
 
 std::string HomeAccess::Refusal(std::string_view refused, std::string_view home) {

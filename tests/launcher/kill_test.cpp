@@ -640,6 +640,14 @@ TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAloneAndNotWrit
   EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
   EXPECT_EQ(files::ListFiles(home, files::Depth::All), before);
 
+  // Through a link, the command gives back the folder that it leads to, which is what a recursive `chown` changes.
+  const std::string linked = folder.Path("linked");
+  std::filesystem::create_symlink(home, linked);
+  EXPECT_TRUE(LineOf(RunClient(linked), fmt::format("give the game's folder back to your user with `sudo chown -R "
+                                                    "\"$(id -un)\" \"{}\"`",
+                                                    home)));
+  EXPECT_EQ(exitCode, 1);
+
   // A home that the engine cannot start in is named as well, though no box can show before the engine has started.
   const std::string named = fmt::format("The game cannot use {0}, which another user owns", home);
   std::filesystem::permissions(home, std::filesystem::perms::none);
