@@ -620,7 +620,7 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
 
 // A home that the game once made as root, with `sudo`, is the player's no longer. The start names it with what to do
 // and ends, and writes nothing there before it does: no failed write shows on the terminal.
-TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAloneAndNotWritten) {
+TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAndNotWritten) {
   if (geteuid() != 0) GTEST_SKIP() << "Only root can give the home to another user";
   Release("Main = { Init = function() print('playing ' .. version) end }");
   frames = 5;
