@@ -18,6 +18,7 @@
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
 #include "launcher/game_home.h"
+#include "launcher/home_access.h"
 #include "resources/development/distributed_rfile_loader.h"
 
 namespace {
@@ -126,8 +127,13 @@ int main(int count, char** arguments) {
   }
   if (options.home.empty()) options.home = DefaultGameHome(options.content);
 
+  // The engine cannot start in a home that the player may not read and write, so that folder is mended first. One that
+  // another user owns is named with what to do, where the engine fails on it before the launcher can name it.
+  const HomeAccess::Result homeFolder = HomeAccess::MendHomeFolder(options.home);
+  bool started = false;
   Ref<Tour> tour;
   const int exitCode = RunHost(options, [&] {
+    started = true;
     if (!source.empty()) ReadFromSource(source);
     if (playTour) tour = Tour::Start({shots, text::Split(legs, ',', text::Empties::Drop)});
     // On a desktop the memory profiler's results open in the viewer of text files.
@@ -138,6 +144,9 @@ int main(int count, char** arguments) {
     }
     Main::Start();
   });
+  if (!started && homeFolder.refused) {
+    fmt::print(stderr, "{}\n", HomeAccess::Refusal(*homeFolder.refused, *homeFolder.refused));
+  }
   if (!tourHome.empty()) Guarded([&] { RemoveAllButTheLog(tourHome); });
   return tour.Peek() && !tour.Peek()->Verdict() ? EXIT_FAILURE : exitCode;
 }

@@ -118,8 +118,8 @@ void Main::OnCreate() {
   if (NeedsSmallPools(Device::Facts().model)) ResourcePoolSetting::SetPoolMaxCacheSizeByScale(0);
   SystemInfomation::Instance().Init();
   // Before anything writes the home; the launcher tells of it, and names what the player cannot use.
-  HomeAccess::MendHome();
-  PrepareLaunchAudio();
+  _homeUsable = !HomeAccess::MendHome().refused;
+  if (_homeUsable) PrepareLaunchAudio();
   ShowDownloadWindow();
   StatisticDotManager::Instance().SetImpl(MakeRef<NativeStatisticDotManager>());
   SDK::Create();
@@ -130,7 +130,7 @@ void Main::OnCreate() {
   ConfigureEngine();
   LogBanner();
   GetSceneObject()->SurviveSceneLoads();
-  LogUploader::OnAwake();
+  if (_homeUsable) LogUploader::OnAwake();
   LogSystemInfo();
 }
 
@@ -175,19 +175,19 @@ void Main::OnFixedStep() {
 
 void Main::OnAppFocus(bool focused) {
   Environment = CallEnvironment::Focus;
-  LogUploader::MarkFocused();
+  if (_homeUsable) LogUploader::MarkFocused();
   if (const auto running = ReadyApplication()) running->OnFocus(focused);
 }
 
 void Main::OnAppPause(bool paused) {
   Environment = CallEnvironment::Pause;
-  LogUploader::MarkPaused();
+  if (_homeUsable) LogUploader::MarkPaused();
   if (const auto running = ReadyApplication()) running->OnPause(paused);
 }
 
 void Main::OnAppQuit() {
   Environment = CallEnvironment::Quit;
-  LogUploader::MarkQuit();
+  if (_homeUsable) LogUploader::MarkQuit();
   Father::Thanks();
   if (const auto running = ReadyApplication(); running && !_appQuiting) {
     _appQuiting = true;

@@ -40,6 +40,9 @@ class Main final : public Component, public MainState {
   void TryStartLauncher();
 
   bool not_support_device = false;
+  /// False where the player cannot write the home: the launcher's first step names it and ends the run, and until then
+  /// nothing is written there.
+  bool _homeUsable = true;
   bool _launcherCreated = false;
   bool _launcherIniting = false;
   bool _appQuiting = false;

@@ -51,24 +51,46 @@ std::optional<std::pair<std::string, HomeAccess::Result>>& Untold() {
   return untold;
 }
 
+/// What the walk of the home folder before the engine started mended, with that home, until the start's walk.
+std::optional<std::pair<std::string, HomeAccess::Result>>& Early() {
+  static std::optional<std::pair<std::string, HomeAccess::Result>> early;
+  return early;
+}
+
 }  // namespace
 
 HomeAccess::Result HomeAccess::Mend(std::string_view home, std::span<const std::string> folders) {
   Result result;
   const std::string root(home);
   struct stat info {};
-  const bool usable = lstat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || MayUse(root, info, result);
+  // The home itself may be a link, which the engine follows to the folder that it plays in.
+  const bool usable = stat(root.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || MayUse(root, info, result);
   for (const std::string& folder : folders) {
     if (!usable || !MendTree(files::Join(root, folder), result)) break;
   }
   return result;
 }
 
+HomeAccess::Result HomeAccess::MendHomeFolder(std::string_view home) {
+  // A home that cannot be resolved, as from a working folder that is gone, is the engine's to name.
+  std::error_code failed;
+  std::string absolute = std::filesystem::absolute(std::string(home), failed).lexically_normal();
+  if (failed) return {};
+  if (absolute.size() > 1 && absolute.ends_with('/')) absolute.pop_back();
+  Early().emplace(absolute, Mend(absolute, {}));
+  return Early()->second;
+}
+
 HomeAccess::Result HomeAccess::MendHome() {
   const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(), PathTools::DownloadTempPath(),
                                  files::Parent(LogFile::LOG_PATH()), PathTools::AudioBasePathWhenLaunching()};
   const std::string home = files::Absolute(Folders::PersistentData());
-  Untold().emplace(home, Mend(home, folders));
+  Result result = Mend(home, folders);
+  if (const std::optional early = std::exchange(Early(), std::nullopt); early && early->first == home) {
+    if (early->second.mended > 0) result.firstMended = early->second.firstMended;
+    result.mended += early->second.mended;
+  }
+  Untold().emplace(home, std::move(result));
   return Untold()->second;
 }
 
@@ -80,8 +102,22 @@ HomeAccess::Result HomeAccess::TakeMendedHome() {
 }
 
 std::string HomeAccess::ReclaimCommand(std::string_view home) {
+  // A recursive `chown` changes a link that it is given, not what the link leads to, so it is given the home's folder.
+  std::error_code failed;
+  std::string folder(home);
+  if (std::filesystem::is_symlink(folder, failed)) {
+    const std::filesystem::path followed = std::filesystem::canonical(folder, failed);
+    if (!failed) folder = followed.string();
+  }
   // The shell that runs it names the player, before `sudo` becomes root.
-  return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", home);
+  return fmt::format("sudo chown -R \"$(id -un)\" \"{}\"", folder);
+}
+
+std::string HomeAccess::Refusal(std::string_view refused, std::string_view home) {
+  return fmt::format(
+      "The game cannot use {}, which another user owns: give the game's folder back to your user with `{}`, then start "
+      "the game again",
+      refused, ReclaimCommand(home));
 }
 
 }  // namespace quorvel

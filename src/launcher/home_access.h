@@ -21,9 +21,12 @@ class HomeAccess {
     std::optional<std::string> refused;
   };
 
-  /// Mends `home` itself and everything below its `folders`, which may be missing. Links are neither followed nor
-  /// changed; the walk stops at the first path that cannot be mended.
+  /// Mends `home` itself, or the folder that it links to, and everything below its `folders`, which may be missing.
+  /// Links below the home are neither followed nor changed; the walk stops at the first path that cannot be mended.
   static Result Mend(std::string_view home, std::span<const std::string> folders);
+  /// `Mend` of the home folder alone, before the engine starts, which cannot start in a home that it may not read and
+  /// write. The next `MendHome` of that home counts what this one mended as its own, so a start tells of it once.
+  static Result MendHomeFolder(std::string_view home);
   /// `Mend` of the game's home, with the start's own folders in it: the product data, the game data, the downloads,
   /// the logs and the launch sounds. Its result is kept for `TakeMendedHome`.
   static Result MendHome();
@@ -33,6 +36,8 @@ class HomeAccess {
   static Result TakeMendedHome();
   /// The command that gives the player back a home that another user owns.
   static std::string ReclaimCommand(std::string_view home);
+  /// What the terminal says of `refused`, a path of `home`: the path, and the command that gives it back.
+  static std::string Refusal(std::string_view refused, std::string_view home);
 };
 
 }  // namespace quorvel

@@ -478,6 +478,18 @@ Main = {
 
 INSTANTIATE_TEST_SUITE_P(, KillTest, testing::Range(1, 7));
 
+// A home given from a working folder that is gone cannot be found: the run says so and ends, as for any home that the
+// engine cannot start in.
+TEST_F(ClientRunTest, AHomeThatCannotBeResolvedIsNamedAndTheRunEnds) {
+  const std::string gone = folder.Path("gone");
+  files::CreateFolder(gone);
+  std::vector<std::string> command = ClientCommand("home");
+  command.insert(command.begin(), {"/bin/sh", "-c", "cd \"$0\" && rmdir \"$0\" && exec \"$@\"", gone});
+  const test::ProgramRun run = test::RunProgram(command);
+  EXPECT_EQ(run.code, 1) << text::Join(run.lines, "");
+  EXPECT_TRUE(LineOf(run.lines, "Cannot resolve \"home\"")) << text::Join(run.lines, "");
+}
+
 /// Runs the client as an ordinary user who owns its home. Modes hold such a user back where they never hold root back,
 /// so a test run as root runs the client as the user "nobody".
 class OrdinaryUserRunTest : public ClientRunTest {
@@ -537,6 +549,7 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
       {"gamedata", perms::none},
       {"gamedata/script64/main.zip", perms::none},
       {"", kReadOnly},
+      {"", perms::none},
       {"productdata/cur_version", perms::none},
       {"logs", perms::none},
       {"launching_audio", perms::none},
@@ -555,6 +568,19 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
     EXPECT_EQ(told(lines), 1) << text::Join(lines, "");
     EXPECT_FALSE(LineOf(lines, "exception:")) << lines[std::max(0, LineOf(lines, "exception:") - 1)];
     EXPECT_TRUE(LineOf(RunClient(home), "playing 3"));
+  }
+
+  // A home that is a link is mended where it leads, the folder that the game plays in.
+  const std::string linked = folder.Path("linked");
+  std::filesystem::create_symlink(home, linked);
+  for (const perms mode : {kReadOnly, perms::none}) {
+    SCOPED_TRACE(fmt::format("the home at {:o} through a link", static_cast<int>(mode)));
+    std::filesystem::permissions(home, mode);
+    const std::vector<std::string> lines = RunClient(linked);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(LineOf(lines, "playing 3"));
+    EXPECT_EQ(told(lines), 1) << text::Join(lines, "");
+    EXPECT_FALSE(LineOf(lines, "exception:")) << lines[std::max(0, LineOf(lines, "exception:") - 1)];
   }
 
   // What a link leads to is no part of the home, and keeps its mode.
@@ -590,6 +616,47 @@ TEST_F(OrdinaryUserRunTest, AStartGivesTheOwnerBackWhatTheHomeNeedsOrNamesWhatIt
   EXPECT_TRUE(LineOf(run.lines, fmt::format("Error: The game cannot use {}, which another user owns.", data)))
       << text::Join(run.lines, "");
   EXPECT_FALSE(LineOf(run.lines, "Please install it again"));
+}
+
+// A home that the game once made as root, with `sudo`, is the player's no longer. The start names it with what to do
+// and ends, and writes nothing there before it does: no failed write shows on the terminal.
+TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAndNotWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can give the home to another user";
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(home)) {
+    ASSERT_EQ(lchown(entry.path().c_str(), 0, 0), 0) << entry.path();
+  }
+  ASSERT_EQ(lchown(home.c_str(), 0, 0), 0);
+  const std::vector<std::string> before = files::ListFiles(home, files::Depth::All);
+
+  const std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1);
+  EXPECT_TRUE(LineOf(lines, fmt::format("The game cannot use {0}, which another user owns: give the game's folder back "
+                                        "to your user with `sudo chown -R \"$(id -un)\" \"{0}\"`",
+                                        home)))
+      << text::Join(lines, "");
+  EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
+  EXPECT_EQ(files::ListFiles(home, files::Depth::All), before);
+
+  // Through a link, the command gives back the folder that it leads to, which is what a recursive `chown` changes.
+  const std::string linked = folder.Path("linked");
+  std::filesystem::create_symlink(home, linked);
+  EXPECT_TRUE(LineOf(RunClient(linked), fmt::format("give the game's folder back to your user with `sudo chown -R "
+                                                    "\"$(id -un)\" \"{}\"`",
+                                                    home)));
+  EXPECT_EQ(exitCode, 1);
+
+  // A home that the engine cannot start in is named as well, though no box can show before the engine has started.
+  const std::string named = fmt::format("The game cannot use {0}, which another user owns", home);
+  std::filesystem::permissions(home, std::filesystem::perms::none);
+  EXPECT_TRUE(LineOf(RunClient(home), named));
+  EXPECT_EQ(exitCode, 1);
+  std::filesystem::remove_all(home);
+  files::CreateFolder(home);
+  EXPECT_TRUE(LineOf(RunClient(home), named));
+  EXPECT_EQ(exitCode, 1);
 }
 
 }  // namespace

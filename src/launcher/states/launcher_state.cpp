@@ -117,10 +117,7 @@ Routine LauncherState::MendHomeAccess() const {
                            access.firstMended, more, access.mended > 1 ? "their" : "its"));
   }
   if (!access.refused) co_return;
-  Console::Error::WriteLine(
-      "The game cannot use {0}, which another user owns: give the game's folder back to your user with `{1}`, then "
-      "start the game again",
-      *access.refused, HomeAccess::ReclaimCommand(files::Absolute(Folders::PersistentData())));
+  Console::Error::WriteLine("{}", HomeAccess::Refusal(*access.refused, files::Absolute(Folders::PersistentData())));
   co_await boxes::TellAndQuit("I18N_MsgContent_Home_Not_Usable", "I18N_MsgTitle_Error", EXIT_FAILURE, *access.refused);
 }
 
