@@ -378,9 +378,10 @@ class Matcher {
     if (i < 0 || i >= _level || _captures[i].size == kUnfinished) throw PatternError{"invalid capture index"};
     // A position capture's size, taken as a count, is more than any subject holds.
     const auto size = static_cast<size_t>(_captures[i].size);
-    if (static_cast<size_t>(_end - s) < size || std::memcmp(_captures[i].start, s, size) != 0) return nullptr;
+    if (static_cast<size_t>(_end - s) < size) return nullptr;
+    // A comparison that fails may have read the whole capture as well.
     Spend(static_cast<ptrdiff_t>(size));
-    return s + size;
+    return std::memcmp(_captures[i].start, s, size) == 0 ? s + size : nullptr;
   }
 
   const Machine& _machine;
@@ -579,7 +580,10 @@ void AddReplacement(Lua lua, Matcher& matcher, luaL_Buffer& buffer, const char* 
   } else if (!lua_isstring(lua, -1)) {
     luaL_error(lua, "invalid replacement value (a %s)", luaL_typename(lua, -1));
   }
+  size_t added = 0;
+  lua_tolstring(lua, -1, &added);
   luaL_addvalue(&buffer);
+  matcher.Spend(static_cast<ptrdiff_t>(added));
 }
 
 int Gsub(Lua lua) {

@@ -550,6 +550,8 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       {"('a'):rep(2000)", fmt::format("'%f[' .. {} .. ']x'", set)},
       {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b$'", kLong)},
       {fmt::format("('a'):rep({})", kLong + 2000), fmt::format("('a'):rep({}) .. 'b'", kLong), true},
+      // A back-reference that fails compares as much of the capture as the subject holds, at each place of `.-`.
+      {fmt::format("('a'):rep({0}) .. 'b' .. ('a'):rep({0} - 1) .. 'x'", 8 * kLong), "'^(a*)b.-%1'"},
   };
   constexpr double kLimit = 0.05;
   const auto secondsSince = [](std::chrono::steady_clock::time_point start) {
@@ -572,6 +574,21 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       EXPECT_LT(secondsSince(start), most) << call;
     }
   }
+
+  // What a table or a function gives `gsub` for each match is copied into its result, however long.
+  lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = 0});
+  const auto making = std::chrono::steady_clock::now();
+  EXPECT_EQ(ErrorOf("Long = ('b'):rep(4000000) Replacement = {a = Long}"), "no error");
+  const double most = 40 * kLimit + 10 * secondsSince(making);
+  lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
+  for (const char* replacement : {"Replacement", "function() return Long end"}) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf(fmt::format("return string.gsub(('a'):rep(2000), 'a', {})", replacement)),
+                HasSubstr("the call from the engine has run for more than 0.05 s"))
+        << replacement;
+    EXPECT_LT(secondsSince(start), most) << replacement;
+  }
+  lua->DoString("Long, Replacement = nil, nil");
 }
 
 // A plain search takes time linear in its subject and needle: the search that held a frame for minutes, comparing the
