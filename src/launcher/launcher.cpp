@@ -1,10 +1,9 @@
 #include "launcher/launcher.h"
 
-#include <filesystem>
-
 #include "audio/audio_engine.h"
 #include "core/game_hooks.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/home_files.h"
 #include "engine/platform/signing.h"
 #include "engine/reflect/value.h"
 #include "engine/scene/engine.h"
@@ -50,12 +49,17 @@ constexpr std::string_view kUpdateWrites = "installing_files";
 constexpr std::string_view kSignedVersion = "signed_version";
 /// Longer than any decimal int32, so that a damaged file is never read whole.
 constexpr int64_t kMaxVersionFileSize = 64;
+/// Far more than the paths of any update, so that a damaged note is never read whole.
+constexpr int64_t kMaxNoteSize = int64_t{64} << 20;
 
 int32_t CachedVersion(int32_t& cache, std::string_view file) {
   if (cache != -1) return cache;
   const std::string path = Launcher::GetProductDataPath(file);
-  if (files::Size(path) > kMaxVersionFileSize) Fail<FormatFailure>("{} holds no version", path);
-  cache = text::Parse<int32_t>(files::ReadText(path));
+  const HomeFiles::Reading reading = HomeFiles::Read(path, kMaxVersionFileSize);
+  if (!reading.bytes) Fail<FormatFailure>("{} {}", path, reading.why);
+  const std::optional<int32_t> version = text::TryParse<int32_t>(AsText(*reading.bytes));
+  if (!version) Fail<FormatFailure>("{} holds no version", path);
+  cache = *version;
   return cache;
 }
 
@@ -125,8 +129,7 @@ int32_t Launcher::GetlocalResVersion() { return CachedVersion(LocalResVersion, C
 int32_t Launcher::GetLocalBaseVersion() { return CachedVersion(LocalBaseVersion, BASE_VERSION_FILE_NAME); }
 
 void Launcher::ModifyLocalResVersion(int32_t new_version) {
-  const std::string path = GetProductDataPath(CUR_VERSION_FILE_NAME);
-  if (files::IsFolder(path)) files::RemoveFolder(path);
+  const std::string path = HomeFiles::MakeWay(GetProductDataPath(CUR_VERSION_FILE_NAME), HomeFiles::Way::File);
   files::WriteText(path, std::to_string(new_version));
   LocalResVersion = new_version;
   FileUtil::SafeDelete(GetProductDataPath(kUpdateMarker));
@@ -142,8 +145,8 @@ std::vector<std::string> Launcher::SignedVersionNotes() {
 std::optional<int32_t> Launcher::SignedVersion() {
   std::optional<int32_t> highest;
   for (const std::string& path : SignedVersionNotes()) {
-    if (!files::IsFile(path) || files::Size(path) > kMaxVersionFileSize) continue;
-    const std::optional<int32_t> noted = text::TryParse<int32_t>(files::ReadText(path));
+    const std::optional<std::string> text = HomeFiles::ReadText(path, kMaxVersionFileSize);
+    const std::optional<int32_t> noted = text ? text::TryParse<int32_t>(*text) : std::nullopt;
     if (noted && (!highest || *noted > *highest)) highest = noted;
   }
   return highest;
@@ -153,8 +156,7 @@ void Launcher::NoteSignedVersion(int32_t version) {
   // Only ever raised: a version below it is never installed with the key, so a lower one is never verified.
   if (SignedVersion().value_or(version) > version) return;
   for (const std::string& path : SignedVersionNotes()) {
-    if (files::IsFolder(path)) files::RemoveFolder(path);
-    files::WriteText(path, std::to_string(version));
+    files::WriteText(HomeFiles::MakeWay(path, HomeFiles::Way::File), std::to_string(version));
   }
 }
 
@@ -163,15 +165,13 @@ void Launcher::NoteUpdateWrites(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     if (path.find_first_of("\r\n") == std::string::npos) lines += path + "\n";
   }
-  const std::string path = GetProductDataPath(kUpdateWrites);
-  if (files::IsFolder(path)) files::RemoveFolder(path);
-  files::Append(path, AsBytes(lines));
+  files::Append(HomeFiles::MakeWay(GetProductDataPath(kUpdateWrites), HomeFiles::Way::File), AsBytes(lines));
 }
 
 std::vector<std::string> Launcher::UpdateWrites() {
-  const std::string path = GetProductDataPath(kUpdateWrites);
-  if (!files::IsFile(path)) return {};
-  std::vector<std::string> paths = text::Lines(files::ReadText(path));
+  const std::optional<std::string> noted = HomeFiles::ReadText(GetProductDataPath(kUpdateWrites), kMaxNoteSize);
+  if (!noted) return {};
+  std::vector<std::string> paths = text::Lines(*noted);
   std::erase(paths, "");
   std::ranges::sort(paths);
   paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
@@ -179,21 +179,21 @@ std::vector<std::string> Launcher::UpdateWrites() {
 }
 
 void Launcher::BeginUpdate(int32_t version) {
-  const std::string path = GetProductDataPath(kUpdateMarker);
-  if (files::IsFolder(path)) files::RemoveFolder(path);
-  files::WriteText(path, std::to_string(version));
+  files::WriteText(HomeFiles::MakeWay(GetProductDataPath(kUpdateMarker), HomeFiles::Way::File),
+                   std::to_string(version));
 }
 
 std::optional<int32_t> Launcher::UnfinishedUpdate() {
-  const std::string marker = GetProductDataPath(kUpdateMarker);
-  if (!files::IsFile(marker)) return std::nullopt;
-  const int32_t version = text::TryParse<int32_t>(files::ReadText(marker)).value_or(-1);
+  const HomeFiles::Reading marker = HomeFiles::Read(GetProductDataPath(kUpdateMarker), kMaxVersionFileSize);
+  if (marker.Missing()) return std::nullopt;
+  // A marker that cannot be read still marks an update that did not finish.
+  const int32_t version = marker.bytes ? text::TryParse<int32_t>(AsText(*marker.bytes)).value_or(-1) : -1;
   return version == GetlocalResVersion() ? std::nullopt : std::optional(version);
 }
 
 std::optional<CheckList> Launcher::InstalledCheckList(int32_t version) {
   const std::string path = GetProductDataPath(PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version));
-  return files::IsFile(path) ? CheckList::Read(path) : std::nullopt;
+  return HomeFiles::Reached(path) == HomeFiles::Kind::File ? CheckList::Read(path) : std::nullopt;
 }
 
 namespace {
@@ -225,14 +225,12 @@ std::optional<std::pair<int32_t, CheckList>> Launcher::KeptCheckList() {
 bool Launcher::KeepsCheckListOfAnotherVersion(int32_t version) {
   const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);
   const std::string path = GetProductDataPath(kept);
-  return !std::filesystem::exists(std::filesystem::path(path)) && !KeptCheckLists(kept).empty();
+  return !HomeFiles::Exists(path) && !KeptCheckLists(kept).empty();
 }
 
 void Launcher::KeepInstalledCheckList(const CheckList& list, int32_t version) {
   const std::string kept = PatchVersion::Gen_ALL_FILES_CHECK_LIST_FILE_NAME(version);
-  const std::string path = GetProductDataPath(kept);
-  if (files::IsFolder(path)) files::RemoveFolder(path);
-  files::WriteText(path, list.Text());
+  files::WriteText(HomeFiles::MakeWay(GetProductDataPath(kept), HomeFiles::Way::File), list.Text());
   for (const std::string& file : KeptCheckLists(kept)) {
     if (files::Name(file) != kept) FileUtil::SafeDelete(file);
   }

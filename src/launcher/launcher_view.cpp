@@ -10,9 +10,9 @@
 namespace quorvel {
 namespace {
 
-/// The wording of the boxes that are the launcher's own, for a game whose settings were written before them or leave
-/// them out: a bare key would tell the player nothing. Every other key's wording is the settings' and the language
-/// data's alone.
+/// The wording of the boxes that are the launcher's own, their titles and buttons included, for a game whose settings
+/// were written before them or leave them out, or cannot be read, as in a home that another user owns: a bare key would
+/// tell the player nothing. Every other key's wording is the settings' and the language data's alone.
 constexpr std::pair<std::string_view, std::string_view> kOwnTexts[] = {
     {"I18N_MsgContent_Update_Data_Damaged", "The update on the server is damaged. Try again?"},
     {"I18N_MsgContent_Update_Not_Signed",
@@ -24,6 +24,13 @@ constexpr std::pair<std::string_view, std::string_view> kOwnTexts[] = {
     {"I18N_MsgContent_Home_Not_Usable",
      "The game cannot use {0}, which another user owns. Give the game's folder back to your user, then start the game "
      "again."},
+    {"I18N_MsgTitle_Error", "Error"},
+    {"I18N_MsgTitle_Network_Error", "Network error"},
+    {"I18N_MsgTitle_Download_Error", "Download error"},
+    {"I18N_Btn_Yes", "Yes"},
+    {"I18N_Btn_No", "No"},
+    {"I18N_Btn_Exit", "Exit"},
+    {"I18N_Btn_Retry", "Retry"},
 };
 
 class BuiltInWindows final : public LauncherView {

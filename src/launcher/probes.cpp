@@ -6,6 +6,7 @@
 #include "engine/base/math/random.h"
 #include "engine/base/system_failure.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 #include "foundation/file_util.h"
 
 namespace quorvel {
@@ -28,15 +29,14 @@ bool DiskSpaceChecker::IsDiskFull() {
     if (!firstPath.empty()) FileUtil::SafeDelete(firstPath);
   });
   try {
-    // A link in the probe's place goes first, so that the probe's bytes never land where it leads.
+    // Whatever of another kind stands in the probe's place (a link, a folder, a FIFO that would take the bytes and
+    // wait for a reader) goes first: it is no full disk, and would pass for one at every start.
     std::string name = "check_disk_is_full_file";
-    path = firstPath = *files::OwnJoin(folder, name, files::Links::Remove);
+    path = firstPath = HomeFiles::MakeWay(files::Join(folder, name), HomeFiles::Way::File);
     while (files::IsFile(path)) {
       name += std::to_string(RandomSource::Shared().Range(0, 1'000'000));
-      path = *files::OwnJoin(folder, name, files::Links::Remove);
+      path = HomeFiles::MakeWay(files::Join(folder, name), HomeFiles::Way::File);
     }
-    // A folder in the probe's place is no full disk, and would pass for one at every start.
-    if (files::IsFolder(path)) files::RemoveFolder(path);
     files::File(path, files::File::Mode::Create).Write(Bytes(kProbeSize));
     return false;
   } catch (const IoFailure&) {

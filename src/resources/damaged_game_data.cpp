@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
+#include "engine/platform/home_files.h"
 #include "foundation/console.h"
 #include "foundation/path_tools.h"
 
@@ -33,9 +35,9 @@ Notes& Shared() {
 /// What the note says; one too large for a note of ours counts as one complaint.
 std::optional<std::string> ReadNote() {
   constexpr int64_t kMostNoteBytes = 1 << 16;
-  const std::string path = NotePath();
-  if (!files::IsFile(path)) return std::nullopt;
-  return files::Size(path) <= kMostNoteBytes ? files::ReadText(path) : std::string("?");
+  const HomeFiles::Reading note = HomeFiles::Read(NotePath(), kMostNoteBytes);
+  if (note.tooLong) return std::string("?");
+  return note.bytes ? std::optional(text::Decode(*note.bytes)) : std::nullopt;
 }
 
 }  // namespace
@@ -51,7 +53,8 @@ void DamagedGameData::Note(std::string_view path, std::string_view what, std::st
   const std::scoped_lock lock(Shared().lock);
   try {
     const std::string note = NotePath();
-    if (!files::IsFile(note)) files::WriteText(note, fmt::format("{} {}\n", path, what));
+    if (!files::IsFile(note))
+      files::WriteText(HomeFiles::MakeWay(note, HomeFiles::Way::File), fmt::format("{} {}\n", path, what));
   } catch (const std::exception& failure) {
     Console::Error::WriteLine("The damage cannot be noted: {0}", failure.what());
   }

@@ -5,6 +5,7 @@
 
 #include "engine/base/lifetime/global.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 
@@ -95,12 +96,11 @@ std::string& ProgramName() {
   return name;
 }
 
-/// A file in the place of the logs' folder, or a folder in a log's, would keep every later run from keeping its log.
+/// A file in the place of the logs' folder, or a folder in a log's, would keep every later run from keeping its log,
+/// and a FIFO there would hold the run once the log fills it.
 void MakeWayForLogs() {
-  const std::string folder = files::Parent(LogFile::LOG_PATH());
-  if (!files::IsFolder(folder)) files::Remove(folder);
   for (const std::string& log : {LogFile::LOG_PATH(), LogFile::LAST_LOG_PATH()}) {
-    if (files::IsFolder(log)) files::RemoveFolder(log);
+    HomeFiles::MakeWay(log, HomeFiles::Way::File);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "engine/platform/home_files.h"
 
 namespace quorvel {
 namespace {
@@ -47,7 +48,8 @@ std::string FullPath(std::string_view folder) {
   return path;
 }
 
-/// Points `link` at `target`. A real file or folder of that name is the user's own, and stays.
+/// Points `link` at `target`. A real file or folder of that name is the user's own, and stays. A folder that the user
+/// may not write in takes no link: the start names that folder, with what to do, before it needs the link.
 void Link(const std::string& link, const std::string& target) {
   std::error_code error;
   if (fs::is_symlink(link, error)) {
@@ -55,7 +57,10 @@ void Link(const std::string& link, const std::string& target) {
     fs::remove(link, error);
   }
   fs::create_symlink(target, link, error);
-  if (error && error != std::errc::file_exists) Fail<IoFailure>("Cannot link {}: {}", link, error.message());
+  const bool refused = error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+  if (error && error != std::errc::file_exists && !refused) {
+    Fail<IoFailure>("Cannot link {}: {}", link, error.message());
+  }
 }
 
 /// Whether `path` is `folder` or lies below it; both are absolute and plain.
@@ -203,7 +208,7 @@ int64_t Folders::DeliverExpansionFiles() {
   const std::string folder = ExternalStorage() + "/Android/obb/" + Device::Facts().packageName;
   int64_t size = -1;
   for (const std::string& file : files::ListFiles(Content(), files::Depth::Top, "*.obb")) {
-    files::CreateFolder(folder);
+    files::CreateFolder(HomeFiles::MakeWay(folder, HomeFiles::Way::Folder));
     Link(files::Join(folder, files::Name(file)), file);
     size = std::max<int64_t>(size, 0) + files::Size(file);
   }

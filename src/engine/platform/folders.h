@@ -30,7 +30,7 @@ class Folders {
   static constexpr std::string_view kPackageName = "package.zip";
   static constexpr std::string_view kBuiltInName = "buildin";
 
-  /// Sets both folders, makes `home` and links the built-in data into it. Throws when `home` cannot be written.
+  /// Sets both folders, makes `home` and links the built-in data into it. Throws when `home` cannot be made.
   static void Configure(std::string_view content, std::string_view home);
   /// The user's data folder for Quorvel's programs, following the XDG rules. Each game's own home lies in it, under
   /// the game's name; what is no game's (the packer's log) lies in it directly.

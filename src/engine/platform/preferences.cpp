@@ -1,11 +1,14 @@
 #include "engine/platform/preferences.h"
 
+#include <cerrno>
+
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/text/json.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 
 namespace quorvel {
 namespace {
@@ -26,8 +29,10 @@ class Store {
   void Change(Edit edit) {
     const Json before = _values;
     edit(_values);
-    if (_values == before || _home.empty()) return;
-    Guarded([&] { files::WriteText(Path(), _values.Dump(Json::Layout::Indented)); });
+    if (_values == before || _home.empty() || _keptAsFound) return;
+    Guarded([&] {
+      files::WriteText(HomeFiles::MakeWay(Path(), HomeFiles::Way::File), _values.Dump(Json::Layout::Indented));
+    });
   }
 
  private:
@@ -36,22 +41,42 @@ class Store {
   void Load() {
     _home = Folders::PersistentData();
     _values = Json::Members{};
-    // A folder in the file's place would keep every change from being stored.
-    if (files::IsFolder(Path())) {
-      Log::Warning("The preferences in {} are damaged and start afresh", Path());
-      files::RemoveFolder(Path());
+    _keptAsFound = false;
+    if (_home.empty()) return;
+    const HomeFiles::Reading reading = HomeFiles::Read(Path(), kMostBytes);
+    if (reading.Missing()) return;
+    // The player's settings are theirs: a file that the player may not read is kept as it is, and no change of this
+    // run is stored over it.
+    if (reading.error == EACCES || reading.error == EPERM) {
+      _keptAsFound = true;
+      Log::Warning(
+          "The preferences in {0} cannot be read, so they are kept as they are and this run stores no change to them: "
+          "give the file back to your user with `chmod u+rw \"{0}\"` (or `sudo chown \"$(id -un)\" \"{0}\"` if "
+          "another user owns it)",
+          Path());
+      return;
     }
-    const std::optional<Bytes> bytes = files::TryRead(Path());
-    if (!bytes) return;
-    if (std::optional<Json> stored = Json::TryParse(AsText(*bytes)); stored && stored->IsObject()) {
+    // Anything but a file in the file's place (a folder, a FIFO, a link that leads nowhere) holds no settings, and
+    // would keep every change from being stored; its removal is told.
+    if (!reading.bytes && HomeFiles::At(Path()) != HomeFiles::Kind::File) {
+      Guarded([&] { HomeFiles::MakeWay(Path(), HomeFiles::Way::File); });
+      return;
+    }
+    std::optional<Json> stored = reading.bytes ? Json::TryParse(AsText(*reading.bytes)) : std::nullopt;
+    if (stored && stored->IsObject()) {
       _values = std::move(*stored);
     } else {
       Log::Warning("The preferences in {} are damaged and start afresh", Path());
     }
   }
 
+  /// Far more than any game's settings, so that a damaged file is never read whole.
+  static constexpr int64_t kMostBytes = int64_t{16} << 20;
+
   std::string _home;
   Json _values = Json::Members{};
+  /// Whether the file in the home could not be read, and is left as it is.
+  bool _keptAsFound = false;
 };
 
 const Json& Read(std::string_view key, std::string_view type) { return Store::Open().Values()[key][type]; }

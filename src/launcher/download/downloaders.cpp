@@ -1,10 +1,9 @@
 #include "launcher/download/downloaders.h"
 
-#include <filesystem>
-
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
 
@@ -16,42 +15,9 @@ constexpr int kRangeNotSatisfiable = 416;
 
 }  // namespace
 
-std::string Downloader::WithoutLinks(std::string_view path) {
-  const std::string full = files::Absolute(path);
-  const std::string home = files::Absolute(Folders::PersistentData());
-  const bool inHome = full.size() > home.size() + 1 && full.starts_with(home) && full[home.size()] == '/';
-  const std::string folder = inHome ? home : files::Parent(full);
-  const std::optional<std::string> owned =
-      files::OwnJoin(folder, text::TrimStart(std::string_view(full).substr(folder.size()), "/"), files::Links::Remove);
-  if (!owned) Fail<IoFailure>("The download's path leaves its folder: {}", path);
-  return *owned;
-}
+std::string Downloader::WithoutLinks(std::string_view path) { return HomeFiles::WithoutLinks(path); }
 
-std::string Downloader::MakeWay(std::string_view path, Kind kind) {
-  const std::string owned = WithoutLinks(path);
-  const std::string home = files::Absolute(Folders::PersistentData());
-  if (!(owned.size() > home.size() + 1 && owned.starts_with(home) && owned[home.size()] == '/')) return owned;
-  const auto clear = [](const std::string& step) {
-    // What the start mends, the terminal hears of in words.
-    Log::Notice("{} is of the wrong kind for the launcher, so it is removed", step);
-    if (files::IsFolder(step)) {
-      files::RemoveFolder(step);
-    } else {
-      files::Remove(step);
-    }
-  };
-  for (size_t slash = owned.find('/', home.size() + 1); slash != std::string::npos;
-       slash = owned.find('/', slash + 1)) {
-    const std::string step = owned.substr(0, slash);
-    if (files::IsFolder(step)) continue;
-    // Below a step that is missing, nothing stands in the way.
-    if (std::filesystem::exists(std::filesystem::path(step))) clear(step);
-    return owned;
-  }
-  const bool exists = std::filesystem::exists(std::filesystem::path(owned));
-  if (exists && files::IsFolder(owned) != (kind == Kind::Folder)) clear(owned);
-  return owned;
-}
+std::string Downloader::MakeWay(std::string_view path, Kind kind) { return HomeFiles::MakeWay(path, kind); }
 
 void Downloader::SafeDownload() {
   try {

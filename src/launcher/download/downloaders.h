@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/base/files.h"
+#include "engine/platform/home_files.h"
 #include "engine/platform/http.h"
 #include "foundation/download_limits.h"
 
@@ -20,15 +21,11 @@ class Downloader {
   static constexpr std::string_view _defaultUserAgent =
       "Mozilla/5.0 (Windows NT 6.1; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/45.0.2454.101 Safari/537.36";
 
-  /// `path` as the disk takes it, once every link on its way below the home (or, for a path outside it,
-  /// its own folder) is gone: what a download writes, moves or deletes lands where the path says, never where a link
-  /// leads. Throws for a path that climbs out.
+  /// `HomeFiles::WithoutLinks`.
   static std::string WithoutLinks(std::string_view path);
   /// What a path of the launcher's below the home is meant to be.
-  enum class Kind : uint8_t { File, Folder };
-  /// `WithoutLinks(path)`, with the way made for a `kind` there: below the home, a file that stands where a folder on
-  /// the path belongs, and whatever of the other kind stands in the path's own place, are removed, so that damage to
-  /// the home never keeps the launcher from writing there again.
+  using Kind = HomeFiles::Way;
+  /// `HomeFiles::MakeWay`: the one way-making of every path that the start makes in the home.
   static std::string MakeWay(std::string_view path, Kind kind);
 
   /// The file may not grow beyond `expectedSize`, or else beyond the limits' ceiling.

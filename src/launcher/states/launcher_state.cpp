@@ -6,6 +6,7 @@
 #include "engine/base/math/numeric.h"
 #include "engine/platform/device.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
@@ -98,9 +99,8 @@ bool LauncherState::IsRestartAsked() const {
 }
 
 void LauncherState::MarkDataAsStale() {
-  const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
-  if (files::IsFolder(path)) files::RemoveFolder(path);
-  files::WriteText(path, "-1");
+  files::WriteText(
+      HomeFiles::MakeWay(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME), HomeFiles::Way::File), "-1");
 }
 
 void LauncherState::TellRepair(std::string found) const {

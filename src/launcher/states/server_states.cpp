@@ -218,10 +218,10 @@ bool LauncherState::IsReplayed(const DirServerInfo& reply) const {
   const int32_t latest = Launcher::Version(reply.GetLatestVersion()).res_version;
   const std::optional<int32_t> installed = SignedVersionAbove(latest);
   if (!installed) return false;
-  ErrorLog(
-      fmt::format("The directory server names {} as the latest version, below the signed version {} that is "
-                  "installed: an older reply is refused",
-                  latest, *installed));
+  Console::Error::WriteLine(
+      "The directory server names {} as the latest version, below the signed version {} that is installed: an older "
+      "reply is refused",
+      latest, *installed);
   _refusal = Refusal::Older;
   _offeredVersion = latest;
   if (!std::exchange(content->toldHowToStartAfresh, true)) {

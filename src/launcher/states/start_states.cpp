@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 
 #include "core/logging/client_log_uploader.h"
 #include "engine/assets/asset_store.h"
 #include "engine/base/log.h"
 #include "engine/platform/folders.h"
+#include "engine/platform/home_files.h"
 #include "engine/platform/java_classes.h"
 #include "engine/scene/engine.h"
 #include "foundation/console.h"
@@ -119,17 +119,18 @@ void VeryBeginingState::LoadSettings() {
   const std::optional<std::string> packaged = GetUnpacker().GetTextInFile(LauncherSetting::PathInZip);
   if (packaged) config.LoadPackageSettings(*packaged);
   const std::string path = Launcher::GetProductDataPath(LauncherSetting::FileName);
-  // A folder in the settings' place would keep them from being written for good.
-  if (files::IsFolder(path)) files::RemoveFolder(path);
   // The home's copy is the player's once made: only one that cannot be read, or lacks what the launcher needs of it,
   // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
-    if (std::filesystem::exists(std::filesystem::path(path))) {
-      TellRepair(
-          "The home's launcher settings cannot be read, or lack the directory server's address or the patch folder's "
-          "names, so they are made again from the package's");
+    // Anything but a file or a link in their place the making of the way tells of.
+    if (const HomeFiles::Kind kind = HomeFiles::At(path);
+        kind == HomeFiles::Kind::File || kind == HomeFiles::Kind::Link) {
+      TellRepair(fmt::format(
+          "The home's launcher settings in {} cannot be read, or lack the directory server's address or the patch "
+          "folder's names, so they are made again from the package's",
+          path));
     }
-    files::WriteText(path, *packaged);
+    files::WriteText(HomeFiles::MakeWay(path, HomeFiles::Way::File), *packaged);
   }
   config.Reload();
 }
@@ -154,16 +155,20 @@ int VeryBeginingState::Decide() {
 // Anything in the file's place counts, so that a damaged one is cleared away with the rest.
 bool VeryBeginingState::HasInitedResource() const {
   Log("HasInitedResource();");
-  return std::filesystem::exists(std::filesystem::path(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME)));
+  return HomeFiles::Exists(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
 }
 
 bool VeryBeginingState::IsAppChanged() {
   Log("IsAppChanged();");
   const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::CUR_VERSION_FILE_NAME);
   const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
-  const bool readable = files::IsFile(path) && files::Size(path) <= kMaxVersionFileSize;
-  const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
-  return !unpacked || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked) || IsAnotherPackage();
+  const HomeFiles::Reading unpacked = HomeFiles::Read(path, kMaxVersionFileSize);
+  const bool damaged = !unpacked.bytes || !text::TryParse<int32_t>(AsText(*unpacked.bytes));
+  if (damaged) {
+    TellRepair(
+        fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh", path));
+  }
+  return damaged || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked.bytes) || IsAnotherPackage();
 }
 
 // A package without an identity is told apart by its version alone, as it always was.
@@ -171,10 +176,9 @@ bool VeryBeginingState::IsAnotherPackage() {
   const std::string entry = PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::PACKAGE_ID_FILE_NAME);
   const std::optional<std::string> packed = GetUnpacker().GetTextInFile(entry);
   if (!packed) return false;
-  const std::string path = Launcher::GetProductDataPath(Launcher::PACKAGE_ID_FILE_NAME);
-  const bool readable = files::IsFile(path) && files::Size(path) <= kMaxIdSize;
-  const std::optional<Bytes> unpacked = readable ? files::TryRead(path) : std::nullopt;
-  if (unpacked && AsText(*unpacked) == *packed) return false;
+  const HomeFiles::Reading unpacked =
+      HomeFiles::Read(Launcher::GetProductDataPath(Launcher::PACKAGE_ID_FILE_NAME), kMaxIdSize);
+  if (unpacked.bytes && AsText(*unpacked.bytes) == *packed) return false;
   Log::Notice("The game in {} was unpacked from another package than {}: it is unpacked afresh from this one",
               files::Parent(PathTools::GameDataPath()), PathTools::ApkPath());
   return true;
@@ -247,7 +251,7 @@ void FetchObbState::ShowProcess() {
 Routine EnterGameState::Process() {
   View().ShowProgressOnlyText(Text("I18N_ProgressTxt_GameWarmup"));
   // A game with no package to update from has no version files; its build record keeps the version it was built with.
-  if (files::IsFile(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME))) {
+  if (HomeFiles::Reached(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME)) == HomeFiles::Kind::File) {
     CurrentBundleVersion::updateres_version = std::to_string(content->GetlocalResVersion());
   }
   Console::WriteLine("app_version=============================CurrentBundleVersion.baseversion：{0}",

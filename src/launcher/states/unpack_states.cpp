@@ -62,7 +62,10 @@ Routine ExpansionUnpackState::Unpack(const std::string& archive, const UnpackPre
     if (switch_to_main_thread) {
       Log("发生错误：为需要自动尝试的错误， 切换到主线程继续解压" + error);
     } else {
-      ErrorLog("UnpackError:" + error);
+      Log(error);
+      // The terminal is told what was found, in words; the entry and the worker are the log's.
+      Console::Error::WriteLine("The game's data cannot be unpacked from {} into {}: {}", archive,
+                                files::Parent(PathTools::GameDataPath()), _unpacker->ErrorDetail());
       // Retry resumes where the run stopped, a full disk's as any other.
       co_await boxes::TellUnpackError("", _unpacker->WasDiskFull());
     }
@@ -92,8 +95,9 @@ Routine ExpansionUnpackState::UnpackInThread(const UnpackPrefixes& prefixes) {
 }
 
 void ExpansionUnpackState::FinishUnpacking() {
-  FileUtil::SafeCopy(Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME),
-                     Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME));
+  FileUtil::SafeCopy(
+      Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME),
+      HomeFiles::MakeWay(Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME), HomeFiles::Way::File));
   ProductConfig::Instance().Reload();
 }
 

@@ -234,7 +234,7 @@ std::optional<std::string> LauncherState::GameDataPathForFile(std::string_view p
     const std::string step = target->substr(0, slash);
     if (files::IsFolder(step)) continue;
     // Below a step that is missing, nothing stands in the way.
-    if (!std::filesystem::exists(std::filesystem::path(step))) return target;
+    if (!HomeFiles::Exists(step)) return target;
     inTheWay = step;
   }
   if (!inTheWay && files::IsFolder(*target)) inTheWay = *target;

@@ -4,12 +4,13 @@
 #include <cerrno>
 
 #include "engine/base/system_failure.h"
+#include "engine/platform/home_files.h"
 
 namespace quorvel {
 
 void MadeFolders::Make(const std::string& folder) {
   if (_made.contains(folder)) return;
-  files::CreateFolder(folder);
+  files::CreateFolder(HomeFiles::MakeWay(folder, HomeFiles::Way::Folder));
   _made.insert(folder);
 }
 
@@ -25,13 +26,13 @@ EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string out
   const std::string folder = files::Parent(_path);
   // Whatever holds the temporary name is left over; a link there must not take the bytes elsewhere.
   const auto create = [&] {
-    files::Remove(_temporary);
+    files::Remove(HomeFiles::MakeWay(_temporary, HomeFiles::Way::File));
     _file = files::File(_temporary, files::File::Mode::Create);
   };
   if (folder.empty()) {
     create();
   } else if (!folders) {
-    files::CreateFolder(folder);
+    files::CreateFolder(HomeFiles::MakeWay(folder, HomeFiles::Way::Folder));
     create();
   } else {
     folders->Make(folder);
@@ -52,7 +53,7 @@ size_t EntryWriter::WritePiece() {
   _file.Write(_piece.first(count));
   if (!_stream || count == 0) {
     _file.Close();
-    files::Rename(_temporary, _path);
+    files::Rename(_temporary, HomeFiles::MakeWay(_path, HomeFiles::Way::File));
   }
   return count;
 }

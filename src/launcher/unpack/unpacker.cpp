@@ -221,7 +221,9 @@ std::optional<std::string> Unpacker::GetTextInFile(std::string_view path_in_zip)
   FileUtil::SafeDelete(temporary);
   const UnpackResult result = RunAlone(
       [&](std::string_view name) { return name.starts_with(path_in_zip) ? std::optional(temporary) : std::nullopt; });
-  if (result != UnpackResult::None) Console::Error::WriteLine("解压失败 {0}", path_in_zip);
+  if (result != UnpackResult::None) {
+    Console::Error::WriteLine("{} cannot be read from the package {}: {}", path_in_zip, _zipFile.Path(), ErrorDetail());
+  }
   if (result != UnpackResult::None || !files::IsFile(temporary)) return std::nullopt;
   const ScopeExit remove([&] { FileUtil::SafeDelete(temporary); });
   return files::ReadText(temporary);
