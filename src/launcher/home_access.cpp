@@ -16,12 +16,24 @@
 namespace quorvel {
 namespace {
 
+/// The one file of the home that the start writes in place, adding to what an interrupted update noted; every other
+/// file it writes is replaced, or removed first.
+constexpr std::string_view kWrittenInPlace = "installing_files";
+
+/// Whether the start replaces `path`, a file of another user, rather than write it: it never needs to write it in
+/// place, and its folder takes new names from the player, so that it goes as any damage goes.
+bool Replaceable(const std::string& path) {
+  if (files::Name(path) == kWrittenInPlace) return false;
+  return faccessat(AT_FDCWD, files::Parent(path).c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+}
+
 /// Whether the player may now use `path` as the home needs it.
 bool MayUse(const std::string& path, const struct stat& info, HomeAccess::Result& result) {
   const bool folder = S_ISDIR(info.st_mode);
   const int wanted = folder ? (R_OK | W_OK | X_OK) : (R_OK | W_OK);
   if (faccessat(AT_FDCWD, path.c_str(), wanted, AT_EACCESS) == 0) return true;
   const mode_t needed = folder ? S_IRWXU : (S_IRUSR | S_IWUSR);
+  if (info.st_uid != geteuid() && !folder && Replaceable(path)) return true;
   if (info.st_uid != geteuid() || chmod(path.c_str(), (info.st_mode & 07777) | needed) != 0) {
     result.refused = path;
     return false;
@@ -82,8 +94,12 @@ HomeAccess::Result HomeAccess::MendHomeFolder(std::string_view home) {
 }
 
 HomeAccess::Result HomeAccess::MendHome() {
-  const std::string folders[] = {PathTools::ProductDataPath(), PathTools::GameDataPath(), PathTools::DownloadTempPath(),
-                                 files::Parent(LogFile::LOG_PATH()), PathTools::AudioBasePathWhenLaunching()};
+  const std::string folders[] = {PathTools::ProductDataPath(),
+                                 PathTools::GameDataPath(),
+                                 PathTools::DownloadTempPath(),
+                                 files::Parent(LogFile::LOG_PATH()),
+                                 PathTools::AudioBasePathWhenLaunching(),
+                                 Folders::ExternalStorage()};
   const std::string home = files::Absolute(Folders::PersistentData());
   Result result = Mend(home, folders);
   if (const std::optional early = std::exchange(Early(), std::nullopt); early && early->first == home) {

@@ -28,7 +28,8 @@ class HomeAccess {
   /// write. The next `MendHome` of that home counts what this one mended as its own, so a start tells of it once.
   static Result MendHomeFolder(std::string_view home);
   /// `Mend` of the game's home, with the start's own folders in it: the product data, the game data, the downloads,
-  /// the logs and the launch sounds. Its result is kept for `TakeMendedHome`.
+  /// the logs, the launch sounds and the external storage, where the expansion files are delivered. Its result is kept
+  /// for `TakeMendedHome`.
   static Result MendHome();
   /// What the last `MendHome` found, which no start has told of yet, or else what one finds now; so a mend made
   /// before anything can tell of it (the start's first, before its log and its launch audio) is told by the launcher,

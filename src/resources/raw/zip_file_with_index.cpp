@@ -53,8 +53,17 @@ int32_t ZipFileWithIndex::FindEntry(std::string_view name) const {
                                   ? fmt::format("\"{}\"", entries[position].name)
                                   : std::string("not in the pack"));
   }
-  // A name that the pack holds and its index misses says that the index is damaged.
-  if (Find(name) >= 0) DamagedGameData::Report(Path() + std::string(INDEX_EXT), fmt::format("misses {}", name));
+  // A name that the pack holds and its index misses says that the index is damaged; an entry whose name the index
+  // placed by a hash that its name does not have says that the pack or its index is.
+  const bool inPack = Find(name) >= 0;
+  if (inPack) DamagedGameData::Report(Path() + std::string(INDEX_EXT), fmt::format("misses {}", name));
+  const bool misplaced =
+      placed && position >= 0 && std::cmp_less(position, entries.size()) &&
+      HashCodeMappingBase::GetHashCode(entries[position].name) != HashCodeMappingBase::GetHashCode(name);
+  if (!inPack && misplaced) {
+    DamagedGameData::Report(Path(),
+                            fmt::format("does not hold {}, which its index places at entry {}", name, position));
+  }
   return -1;
 }
 
