@@ -1,4 +1,5 @@
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -275,7 +276,15 @@ class RefusedStartTest : public ClientRunTest, public testing::WithParamInterfac
 // words that say what to do, not as a network's failure, and the terminal says why. The box is the launcher's own, so
 // settings written before it, without its wording, still have it speak in words.
 TEST_P(RefusedStartTest, AStartRefusedForAnotherGamesNewerVersionSaysSoInItsBox) {
-  if (GetParam()) textsLeftOut = {"I18N_MsgContent_Older_Version_Offered"};
+  // Its title and buttons as well, which settings that cannot be read leave out alike.
+  if (GetParam()) {
+    textsLeftOut = {"I18N_MsgContent_Older_Version_Offered",
+                    "I18N_MsgTitle_Error",
+                    "I18N_Btn_Yes",
+                    "I18N_Btn_No",
+                    "I18N_Btn_Retry",
+                    "I18N_Btn_Exit"};
+  }
   UsePublisherKey();
   Release("Main = { Init = function() Engine.Quit() end }");
   const std::string home = folder.Path("home");
@@ -655,8 +664,247 @@ TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAndNotWritten) 
   EXPECT_EQ(exitCode, 1);
   std::filesystem::remove_all(home);
   files::CreateFolder(home);
-  EXPECT_TRUE(LineOf(RunClient(home), named));
+  // Only the line that names it, with what to do: the link that the engine makes in a home of its own is not tried.
+  const std::vector<std::string> fresh = RunClient(home);
+  EXPECT_TRUE(LineOf(fresh, named)) << text::Join(fresh, "");
+  EXPECT_FALSE(LineOf(fresh, "Cannot link")) << text::Join(fresh, "");
   EXPECT_EQ(exitCode, 1);
+}
+
+/// What another hand may leave at a path of the home: a script, a run as another user, a copy, a damaged disk.
+enum class Harm {
+  Removed,
+  Truncated,
+  Junk,
+  BitFlipped,
+  FolderForFile,
+  FileForFolder,
+  NoMode,
+  ReadOnly,
+  Fifo,
+  LinkToAnotherFile,
+  LinkToItself,
+  LinkToDot,
+  Sparse,
+  DeepFolders,
+  LongNames,
+  AnotherUsers,
+};
+constexpr std::string_view kHarmNames[] = {"removed",
+                                           "truncated",
+                                           "junk",
+                                           "a bit flipped",
+                                           "a folder for a file",
+                                           "a file for a folder",
+                                           "mode 0",
+                                           "read-only",
+                                           "a FIFO",
+                                           "a link to another file",
+                                           "a link to itself",
+                                           "a link to .",
+                                           "a sparse 2 GiB file",
+                                           "deep folders",
+                                           "long names",
+                                           "another user's"};
+
+/// Starts of the released game, each after one to three random harms at paths of its home, from a fixed seed so that
+/// a failure replays. `player` owns the home and runs the client; `other` is another user.
+class DamagedHomeTest : public OrdinaryUserRunTest {
+ public:
+  void Harm(enum Harm harm, const std::string& path, RandomSource& random) {
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    const bool isFile = files::IsFile(path);
+    // The path's own place is cleared, and its folders made, whatever stands on their way.
+    const auto replace = [&] {
+      for (size_t slash = path.find('/', home.size() + 1); slash != std::string::npos;
+           slash = path.find('/', slash + 1)) {
+        const std::string step = path.substr(0, slash);
+        if (!fs::is_directory(fs::symlink_status(step, ignored))) fs::remove_all(step, ignored);
+      }
+      fs::remove_all(path, ignored);
+      files::CreateFolder(files::Parent(path));
+    };
+    const bool isFolder = fs::is_directory(fs::symlink_status(path, ignored));
+    switch (harm) {
+      case Harm::Removed:
+        fs::remove_all(path, ignored);
+        return;
+      case Harm::Truncated:
+        if (isFile) return fs::resize_file(path, files::Size(path) / 2);
+        replace();
+        return files::WriteText(path, "");
+      case Harm::Junk:
+        replace();
+        return files::WriteText(path, "\x01junk\xff{[");
+      case Harm::BitFlipped: {
+        if (!isFile || files::Size(path) == 0) return;
+        Bytes bytes = files::Read(path);
+        bytes[random.Range(0, std::ssize(bytes))] ^= 1 << random.Range(0, 8);
+        return files::Write(path, bytes);
+      }
+      case Harm::FolderForFile:
+        replace();
+        return files::CreateFolder(path + "/x");
+      case Harm::FileForFolder:
+        replace();
+        return files::WriteText(path, "x");
+      case Harm::NoMode:
+        return fs::permissions(path, fs::perms::none, ignored);
+      case Harm::ReadOnly:
+        return fs::permissions(path, fs::perms::owner_read | fs::perms::owner_exec, ignored);
+      case Harm::Fifo:
+        replace();
+        ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+        return;
+      case Harm::LinkToAnotherFile:
+        replace();
+        return fs::create_symlink(home + "/productdata/cur_version", path);
+      case Harm::LinkToItself:
+        replace();
+        return fs::create_symlink(files::Name(path), path);
+      case Harm::LinkToDot:
+        replace();
+        return fs::create_symlink(".", path);
+      case Harm::Sparse:
+        replace();
+        files::WriteText(path, "1");
+        return fs::resize_file(path, int64_t{2} << 30);
+      case Harm::DeepFolders: {
+        if (!isFolder) replace();
+        std::string deep = path;
+        for (int i = 0; i < 40; ++i) deep += "/deep";
+        return files::CreateFolder(deep);
+      }
+      case Harm::LongNames:
+        if (!isFolder) replace();
+        files::CreateFolder(path);
+        files::WriteText(files::Join(path, std::string(255, 'n')), "x");
+        return files::CreateFolder(files::Join(path, std::string(200, 'f')) + "/" + std::string(255, 'g'));
+      case Harm::AnotherUsers:
+        if (geteuid() != 0 || (!files::IsFile(path) && !files::IsFolder(path))) return;
+        ASSERT_EQ(lchown(path.c_str(), OtherUser(), OtherUser()), 0) << path;
+        others.insert(path);
+        return;
+    }
+  }
+
+  /// As root, what the test has made below the home becomes the player's, but for what it gave another user.
+  void GiveTheRestToPlayer() {
+    if (geteuid() != 0 || runAs.empty()) return;
+    const auto mine = [&](const std::string& path) {
+      struct stat status {};
+      if (others.contains(path) || lstat(path.c_str(), &status) != 0 || status.st_uid == kPlayer) return;
+      ASSERT_EQ(lchown(path.c_str(), kPlayer, kPlayer), 0) << path;
+    };
+    mine(home);
+    std::error_code failed;
+    for (auto entry = std::filesystem::recursive_directory_iterator(home, failed);
+         !failed && entry != std::filesystem::recursive_directory_iterator(); entry.increment(failed)) {
+      mine(entry->path().string());
+    }
+  }
+
+  /// Another user than the player: root for an ordinary player, else "nobody".
+  uid_t OtherUser() const { return runAs.empty() ? kPlayer : 0; }
+
+  /// The paths of the home that a start reads or makes, as they are now and as they always are.
+  std::vector<std::string> Targets() const {
+    std::vector<std::string> targets;
+    for (const char* path :
+         {"productdata", "productdata/cur_version", "productdata/base_version", "productdata/launcher_setting.json",
+          "productdata/installing_files", "productdata/installing_version", "gamedata", "gamedata/script64",
+          "gamedata/script64/main.zip", "downloadtemp", "downloadtemp/tmp.json", "preferences.json", "logs",
+          "logs/quorvel.log", "storage", "check_disk_is_full_file"}) {
+      targets.push_back(files::Join(home, path));
+    }
+    const bool listed = files::IsFolder(home + "/productdata");
+    for (const std::string& file : listed ? files::ListFiles(home + "/productdata") : std::vector<std::string>{}) {
+      if (std::ranges::find(targets, file) == targets.end()) targets.push_back(file);
+    }
+    for (const std::string& note : files::ListFiles(home, files::Depth::Top, "signed_version.*"))
+      targets.push_back(note);
+    return targets;
+  }
+
+  /// `starts` starts, each after a few harms: each ends within its time, and plays or ends at a box that names the
+  /// path and what to do, which is then done.
+  void StartAfterHarms(uint64_t seed, int starts) {
+    UsePublisherKey();
+    Release("Main = { Init = function() print('playing ' .. version) end }");
+    frames = 5;
+    ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+    RandomSource random(seed);
+    std::vector<std::string> command = ClientCommand(home);
+    // A start that waited for good is ended long after any start's own limits.
+    const std::vector<std::string> limit{"/usr/bin/timeout", "-s", "KILL", test::UnderEmulation() ? "400" : "100"};
+    command.insert(command.begin(), limit.begin(), limit.end());
+    for (int start = 0; start < starts; ++start) {
+      std::string done;
+      for (int count = random.Range(1, 4); count > 0; --count) {
+        const std::vector<std::string> targets = Targets();
+        const std::string& path = targets[random.Range(0, std::ssize(targets))];
+        const auto harm = static_cast<enum Harm>(random.Range(0, std::ssize(kHarmNames)));
+        Harm(harm, path, random);
+        done += fmt::format("{} at {}; ", kHarmNames[static_cast<int>(harm)], path.substr(home.size() + 1));
+      }
+      GiveTheRestToPlayer();
+      SCOPED_TRACE(fmt::format("start {}: {}", start, done));
+      const test::ProgramRun run = test::RunProgram(command);
+      const std::string said = text::Join(run.lines, "");
+      ASSERT_TRUE(run.code == 0 || run.code == 1) << run.code << "\n" << said;
+      // The one failure line that may show is that of the game's own read of its damaged data, which has been told in
+      // words before it, with its mend.
+      const int damaged = LineOf(run.lines, "The game data are damaged: ");
+      for (size_t line = 0; line < run.lines.size(); ++line) {
+        if (run.lines[line].starts_with("exception: ")) {
+          EXPECT_TRUE(damaged > 0 && std::cmp_less(damaged, line + 1)) << said;
+        }
+      }
+      EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
+      EXPECT_FALSE(LineOf(run.lines, "Cannot link")) << said;
+      EXPECT_FALSE(LineOf(run.lines, "Please install it again")) << said;
+      if (run.code == 0) {
+        EXPECT_TRUE(LineOf(run.lines, "playing 3")) << said;
+        continue;
+      }
+      // A higher signed version than any published, as a flipped bit or another game leaves it, refuses the replies
+      // that would lower it: the box says what to do, which is done.
+      if (LineOf(run.lines,
+                 "older than the version installed in this folder, which another game may have left there. "
+                 "Start the game in a folder of its own")) {
+        for (const std::string& note : files::ListFiles(home, files::Depth::Top, "signed_version.*"))
+          files::Remove(note);
+        continue;
+      }
+      // Data unpacked afresh need the expansion files, which the unpack has used up: the box asks to fetch them, and
+      // nobody answers it in a headless run.
+      if (LineOf(run.lines, "so the run ends: The game's data must be fetched before it can start")) continue;
+      // Only what the player cannot mend ends the start, and the box says which path and what to do.
+      ASSERT_FALSE(runAs.empty()) << said;
+      const int named = LineOf(run.lines, fmt::format("The game cannot use {}", home));
+      ASSERT_TRUE(named) << said;
+      EXPECT_TRUE(text::Contains(run.lines[named - 1], "sudo chown -R")) << said;
+      EXPECT_TRUE(LineOf(run.lines, fmt::format("Error: The game cannot use {}", home))) << said;
+      GiveToPlayer(home);
+      others.clear();
+    }
+  }
+
+  /// What the test has given another user since the player last took the home back.
+  std::set<std::string> others;
+};
+
+// Root meets no mode and no owner that it cannot mend, so every start plays.
+TEST_F(DamagedHomeTest, EveryStartOfRootAfterRandomHarmsToItsHomeEndsInTimeAndPlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root runs as root";
+  runAs.clear();
+  StartAfterHarms(76, 30);
+}
+
+TEST_F(DamagedHomeTest, EveryStartOfAPlayerAfterRandomHarmsToItsHomeEndsInTimeAndPlaysOrNamesWhatToDo) {
+  if (runAs.empty() && geteuid() == 0) GTEST_SKIP() << "No client runs as a player";
+  StartAfterHarms(2076, 30);
 }
 
 }  // namespace
