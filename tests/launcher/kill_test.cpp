@@ -895,6 +895,37 @@ class DamagedHomeTest : public OrdinaryUserRunTest {
   std::set<std::string> others;
 };
 
+// A FIFO, a link to itself and a link to its folder at each of the home's files that a start reads or writes: every
+// start ends in its time, says what it found in words, and plays.
+TEST_F(DamagedHomeTest, AFifoOrALinkLoopAtAnyFileOfTheHomeNeitherHoldsNorEndsAStart) {
+  UsePublisherKey();
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  std::vector<std::string> command = ClientCommand(home);
+  const std::vector<std::string> limit{"/usr/bin/timeout", "-s", "KILL", test::UnderEmulation() ? "400" : "100"};
+  command.insert(command.begin(), limit.begin(), limit.end());
+  RandomSource random(1);
+  const std::string notes = files::ListFiles(home, files::Depth::Top, "signed_version.*").at(0);
+  for (const char* path :
+       {"productdata/cur_version", "productdata/base_version", "productdata/launcher_setting.json",
+        "productdata/installing_files", "productdata/all_files_check_list_3.txt", "downloadtemp/tmp.json",
+        "preferences.json", "logs/quorvel.log", "check_disk_is_full_file", "signed_version"}) {
+    for (const enum Harm harm : {Harm::Fifo, Harm::LinkToItself, Harm::LinkToDot}) {
+      const std::string at = std::string_view(path) == "signed_version" ? notes : files::Join(home, path);
+      SCOPED_TRACE(fmt::format("{} at {}", kHarmNames[static_cast<int>(harm)], at));
+      Harm(harm, at, random);
+      GiveTheRestToPlayer();
+      const test::ProgramRun run = test::RunProgram(command);
+      const std::string said = text::Join(run.lines, "");
+      EXPECT_EQ(run.code, 0) << said;
+      EXPECT_TRUE(LineOf(run.lines, "playing 3")) << said;
+      EXPECT_FALSE(LineOf(run.lines, "exception:")) << said;
+      EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
+    }
+  }
+}
+
 // Root meets no mode and no owner that it cannot mend, so every start plays.
 TEST_F(DamagedHomeTest, EveryStartOfRootAfterRandomHarmsToItsHomeEndsInTimeAndPlays) {
   if (geteuid() != 0) GTEST_SKIP() << "Only root runs as root";
