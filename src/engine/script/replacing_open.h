@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/files.h"
 #include "engine/script/machine.h"
 
 namespace quorvel::script {
@@ -27,17 +28,19 @@ class ReplacingOpen {
   /// place, so that the library's own failure and rule stay.
   static std::optional<ReplacingOpen> Begin(Lua lua, std::string_view function, std::string_view path);
 
-  /// Where the library is to open the file.
-  const std::string& Temporary() const { return _temporary; }
+  /// What the library is to open in the path's place: a stand-in, whose stream `Finish` swaps for one of the new
+  /// file, which has no name until it takes the path's place.
+  static constexpr const char* kStandIn = "/dev/null";
   /// With the library's results on the stack from index 1, or its error on top when `status` is not 0: the file
-  /// now replaces its path when closed, and a failure names the path, not the temporary.
-  void Finish(Lua lua, int status) const;
+  /// now replaces its path when closed, and a failure names the path, not the stand-in.
+  void Finish(Lua lua, int status);
 
  private:
   std::string _path;
-  std::string _temporary;
+  std::string _mode;  ///< the library's mode
+  std::optional<files::Replacement> _replacement;
   /// The permissions of the file that it replaces, which the new one keeps.
-  std::optional<unsigned> _mode;
+  std::optional<unsigned> _permissions;
 };
 
 /// Has a file's `close`, its collection and `io.close` finish a replacing file, and its `flush`, `setvbuf` and
