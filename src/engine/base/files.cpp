@@ -279,19 +279,20 @@ namespace {
 /// The serial of the names that `Replacement` makes, shared by every thread.
 std::atomic<uint64_t> serial;
 
-std::string FreshName() { return fmt::format(".{}-{}.tmp", ::getpid(), ++serial); }
-
 /// Enough tries at a fresh name that no planting of names in the way can run the writer out of them unnoticed.
 constexpr int kNameTries = 1 << 16;
+
+/// The new file's name in the folder of its own, where no other hand may add, change or remove a name.
+constexpr const char* kNewName = "new";
 
 /// Gives the file of `descriptor` the name `name` in `folder`, as a new name that replaces nothing; answers 0 or the
 /// error number. Naming the descriptor itself needs a right that a root-run game has; anyone else names it through the
 /// process's list of descriptors, which leads to the same file.
-int LinkDescriptor(int descriptor, int folder, const std::string& name) {
-  if (::linkat(descriptor, "", folder, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+int LinkDescriptor(int descriptor, int folder, const char* name) {
+  if (::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
   if (errno == EEXIST) return errno;
   const std::string self = fmt::format("/proc/self/fd/{}", descriptor);
-  return ::linkat(AT_FDCWD, self.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
 }
 
 /// Whether `name` in `folder`, not followed, is the file `file`.
@@ -310,14 +311,13 @@ Replacement::Replacement(std::string_view path) : _name(Name(path)) {
   if (_folder < 0 && errno == EACCES) _folder = ::open(Native(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (_folder < 0) FailIo("open", path);
   _descriptor = ::openat(_folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
-  // A file system without unnamed files says so in one of these ways.
-  for (int tries = 0;
-       _descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EEXIST) && tries < kNameTries; ++tries) {
-    _temporary = FreshName();
-    _descriptor = ::openat(_folder, _temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  // A file system without unnamed files says so in one of these ways; the file is then named in a folder of its own.
+  if (_descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR) && MakeOwnFolder() == 0) {
+    _descriptor = ::openat(_own, kNewName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   }
   if (_descriptor < 0) {
     const int error = errno;
+    RemoveOwnFolder();
     ::close(_folder);
     FailIo("open", path, {error, std::generic_category()});
   }
@@ -325,16 +325,18 @@ Replacement::Replacement(std::string_view path) : _name(Name(path)) {
 
 Replacement::Replacement(Replacement&& other) noexcept
     : _name(std::move(other._name)),
-      _temporary(std::move(other._temporary)),
+      _ownName(std::move(other._ownName)),
       _folder(std::exchange(other._folder, -1)),
+      _own(std::exchange(other._own, -1)),
       _descriptor(std::exchange(other._descriptor, -1)),
       _committed(other._committed) {}
 
 Replacement& Replacement::operator=(Replacement&& other) noexcept {
   // What this held goes with `other`.
   std::swap(_name, other._name);
-  std::swap(_temporary, other._temporary);
+  std::swap(_ownName, other._ownName);
   std::swap(_folder, other._folder);
+  std::swap(_own, other._own);
   std::swap(_descriptor, other._descriptor);
   std::swap(_committed, other._committed);
   return *this;
@@ -342,43 +344,56 @@ Replacement& Replacement::operator=(Replacement&& other) noexcept {
 
 Replacement::~Replacement() {
   if (_descriptor < 0) return;
-  struct stat own {};
-  // The file's own name goes only while it still names this file: another hand may have put its own there.
-  if (!_committed && !_temporary.empty() && ::fstat(_descriptor, &own) == 0 && Names(_folder, _temporary, own)) {
-    ::unlinkat(_folder, _temporary.c_str(), 0);
-  }
+  RemoveOwnFolder();
   ::close(_descriptor);
   ::close(_folder);
 }
 
+int Replacement::MakeOwnFolder() {
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = fmt::format(".{}-{}.tmp", ::getpid(), ++serial);
+    if (::mkdirat(_folder, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // Another hand may have put a folder of its own in its place before it is opened: only an empty one of the
+    // writer's, which nobody else may change, is kept.
+    const int own = ::openat(_folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (own >= 0 && ::fstat(own, &status) == 0 && status.st_uid == ::geteuid() && status.st_nlink == 2 &&
+        (status.st_mode & 07777) == 0700) {
+      _own = own;
+      _ownName = std::move(name);
+      return 0;
+    }
+    if (own >= 0) ::close(own);
+  }
+  return EEXIST;
+}
+
+void Replacement::RemoveOwnFolder() noexcept {
+  if (_own < 0) return;
+  ::unlinkat(_own, kNewName, 0);
+  struct stat own {};
+  // The folder may have been moved, and another put at its name.
+  if (::fstat(_own, &own) == 0 && Names(_folder, _ownName, own)) ::unlinkat(_folder, _ownName.c_str(), AT_REMOVEDIR);
+  ::close(std::exchange(_own, -1));
+  _ownName.clear();
+}
+
 int Replacement::Commit(bool sync) noexcept {
   if (_committed) return 0;
-  struct stat own {};
-  if (::fstat(_descriptor, &own) != 0) return errno;
-  // Where nothing has the name, the file takes it at once. Otherwise it gets a fresh name, which is renamed over the
-  // path's; a hand that swapped that name for its own in between would have its file renamed instead, so the path is
-  // checked after and the rename made again.
-  int error = LinkDescriptor(_descriptor, _folder, _name);
-  for (int tries = 0; error != 0 && tries < 8; ++tries) {
-    std::string fresh = tries == 0 ? _temporary : std::string();
-    if (fresh.empty() || !Names(_folder, fresh, own)) {
-      for (int named = 0;
-           (error = LinkDescriptor(_descriptor, _folder, fresh = FreshName())) == EEXIST && named < kNameTries;
-           ++named) {
-      }
-      if (error != 0) return error;
-    }
-    if (::renameat(_folder, fresh.c_str(), _folder, _name.c_str()) != 0) {
-      error = errno;
-      if (Names(_folder, fresh, own)) ::unlinkat(_folder, fresh.c_str(), 0);
-      return error;
-    }
-    if (fresh == _temporary) _temporary.clear();
-    error = Names(_folder, _name, own) ? 0 : EEXIST;
+  // Where nothing has the name, the unnamed file takes it at once. Otherwise it is named in a folder of its own first,
+  // which nobody else may change, and renamed from there over the path's name: a name beside the path could be
+  // swapped for another hand's file between the naming and the rename.
+  int error = 0;
+  if (_own < 0) {
+    error = LinkDescriptor(_descriptor, _folder, _name.c_str());
+    if (error == EEXIST && (error = MakeOwnFolder()) == 0) error = LinkDescriptor(_descriptor, _own, kNewName);
   }
+  if (error == 0 && _own >= 0 && ::renameat(_own, kNewName, _folder, _name.c_str()) != 0) error = errno;
+  RemoveOwnFolder();
   if (error != 0) return error;
-  if (!_temporary.empty() && Names(_folder, _temporary, own)) ::unlinkat(_folder, _temporary.c_str(), 0);
-  _temporary.clear();
   _committed = true;
   // Some file systems cannot flush a folder, and say so; the file has its name all the same.
   if (sync && ::fsync(_folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF) return errno;

@@ -76,9 +76,11 @@ bool Remove(std::string_view path);
 
 /// A new file that is to take the place of `path` once it is whole. Until then it has no name: it lies unnamed in
 /// the path's folder, which it holds open, so that nobody can plant a file or a link where it is written, open it or
-/// remove it; a move of the folder, or a link to it, takes it along; and a crash or a kill leaves nothing. Where the
-/// file system keeps no unnamed file, it is made under a new name of its own (".PID-N.tmp", the next number where a
-/// name is taken), which is never opened again; only that case can leave a file behind.
+/// remove it; a move of the folder, or a link to it, takes it along; and a crash or a kill leaves nothing. When it
+/// takes its place it is named at the path at once where nothing is there, and otherwise first in a folder of its own
+/// beside the path (".PID-N.tmp", the next number where a name is taken), which nobody else may change, and renamed
+/// from there over the old file; a kill in that moment alone leaves that folder. Where the file system keeps no
+/// unnamed file, the new file is made in that folder from the start.
 class Replacement {
  public:
   /// Throws `SystemFailure` when the folder is missing or takes no new file.
@@ -98,9 +100,14 @@ class Replacement {
   int Commit(bool sync) noexcept;
 
  private:
-  std::string _name;       ///< the path's name in its folder
-  std::string _temporary;  ///< the file's own name where it cannot be unnamed, or empty
+  /// Makes the folder of its own, and answers 0 or the error number.
+  int MakeOwnFolder();
+  void RemoveOwnFolder() noexcept;
+
+  std::string _name;     ///< the path's name in its folder
+  std::string _ownName;  ///< the name of the folder of its own, while it has one
   int _folder = -1;
+  int _own = -1;
   int _descriptor = -1;
   bool _committed = false;
 };
