@@ -419,8 +419,8 @@ Main = {
     EXPECT_GE(read, saved);
     last = read;
   }
-  // A kill leaves no file of the game's beside what it saves; only one in the moment between the two renames of a
-  // save may leave the empty folder that it renames from.
+  // A kill leaves no file of the game's beside what it saves; one in the moment between the two renames of a save
+  // leaves the empty folder that it renames from, which the next start removes, so only the last one's may remain.
   EXPECT_THAT(files::ListFiles(home + "/my_game", files::Depth::Top, ".*.tmp"), testing::IsEmpty());
   EXPECT_LE(files::ListFolders(home + "/my_game", files::Depth::Top, ".*.tmp").size(), 1u);
 }

@@ -1,14 +1,19 @@
 #include "engine/base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 #include "engine/base/failure.h"
 #include "engine/base/log.h"
@@ -302,6 +307,50 @@ bool Names(int folder, const std::string& name, const struct stat& file) {
          status.st_ino == file.st_ino;
 }
 
+/// The writer's process in a name of the form ".PID-N.tmp", or none for any other name.
+std::optional<pid_t> WriterOf(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  const std::string_view middle = name.substr(1, name.size() - 5);
+  const size_t dash = middle.find('-');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == middle.npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, writer);
+  return error == std::errc() && writer > 0 ? std::optional(writer) : std::nullopt;
+}
+
+/// Removes from `folder` the folders of their own that writers killed in the moment between their two renames left
+/// there, once a run for each folder. Only an empty folder goes, which holds nothing to lose, and only one that such a
+/// writer could have made: of its name, of the game's user, of mode 0700 and of a process that is gone.
+void RemoveLeftFolders(int folder) {
+  static std::mutex lock;
+  static std::set<std::pair<dev_t, ino_t>> swept;
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return;
+  {
+    const std::scoped_lock hold(lock);
+    if (!swept.insert({status.st_dev, status.st_ino}).second) return;
+  }
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!listing) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name);
+    struct stat left {};
+    if (!writer || ::fstatat(folder, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(left.st_mode) ||
+        left.st_uid != ::geteuid() || (left.st_mode & 07777) != 0700 || left.st_nlink != 2) {
+      continue;
+    }
+    if (::kill(*writer, 0) != 0 && errno == ESRCH) ::unlinkat(folder, entry->d_name, AT_REMOVEDIR);
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 Replacement::Replacement(std::string_view path) : _name(Name(path)) {
@@ -350,6 +399,7 @@ Replacement::~Replacement() {
 }
 
 int Replacement::MakeOwnFolder() {
+  RemoveLeftFolders(_folder);
   for (int tries = 0; tries < kNameTries; ++tries) {
     std::string name = fmt::format(".{}-{}.tmp", ::getpid(), ++serial);
     if (::mkdirat(_folder, name.c_str(), 0700) != 0) {

@@ -79,8 +79,9 @@ bool Remove(std::string_view path);
 /// remove it; a move of the folder, or a link to it, takes it along; and a crash or a kill leaves nothing. When it
 /// takes its place it is named at the path at once where nothing is there, and otherwise first in a folder of its own
 /// beside the path (".PID-N.tmp", the next number where a name is taken), which nobody else may change, and renamed
-/// from there over the old file; a kill in that moment alone leaves that folder. Where the file system keeps no
-/// unnamed file, the new file is made in that folder from the start.
+/// from there over the old file. A kill in that moment alone can leave that folder, empty, which the first such
+/// folder made in the same folder in a later run removes; no file is ever removed for it. Where the file system keeps
+/// no unnamed file, the new file is made in that folder from the start.
 class Replacement {
  public:
   /// Throws `SystemFailure` when the folder is missing or takes no new file.

@@ -246,6 +246,45 @@ TEST(Files, AWriteKilledHalfWayLeavesTheOldFileAndNothingElse) {
   EXPECT_THAT(files::ListFiles(folder.Path("project")), ElementsAre(path));
 }
 
+/// A process that ends at once; its number names no running process until the system hands it out again.
+pid_t EndedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+// What a writer killed between its two renames leaves, an empty folder of mode 0700 named for it, goes at the first
+// replacing write in that folder in a later run; nothing else of such a name does, and no file ever.
+TEST(Files, AReplacingWriteRemovesOnlyTheEmptyFoldersThatKilledWritersLeft) {
+  const test::TempFolder folder;
+  const std::string path = folder.Write("stage.bin", "old");
+  const pid_t ended = EndedProcess();
+  struct Left {
+    std::string name;
+    mode_t mode;
+    bool holdsFile, goes;
+  };
+  const Left cases[] = {
+      {fmt::format(".{}-1.tmp", ended), 0700, false, true},
+      {fmt::format(".{}-2.tmp", ended), 0755, false, false},
+      {fmt::format(".{}-3.tmp", ended), 0700, true, false},
+      {fmt::format(".{}-4.tmp", ::getppid()), 0700, false, false},
+      {fmt::format(".{}-x.tmp", ended), 0700, false, false},
+  };
+  for (const Left& left : cases) {
+    const std::string made = folder.Path(left.name);
+    ASSERT_EQ(::mkdir(made.c_str(), left.mode), 0);
+    ::chmod(made.c_str(), left.mode);
+    if (left.holdsFile) folder.Write(left.name + "/new", "kept");
+  }
+  const std::string file = folder.Write(fmt::format(".{}-5.tmp", ended), "kept");
+  files::WriteText(path, "new");
+  EXPECT_EQ(files::ReadText(path), "new");
+  for (const Left& left : cases) EXPECT_EQ(files::IsFolder(folder.Path(left.name)), !left.goes) << left.name;
+  EXPECT_EQ(files::ReadText(file), "kept");
+}
+
 // A file opened through a link to its folder lands in that folder when the folder has moved before the close, as a
 // file written in place would; and files named as temporaries, which are not the writer's, are left alone.
 TEST(Files, AReplacingWriteLandsInItsFolderWhereverItMovedAndTouchesNoOtherName) {
