@@ -30,7 +30,8 @@ char kPendingKey;
 enum RecordField { kReplacement = 1, kPath, kWriteFailed, kPlace };
 
 /// The registry's key of the metatable of a record's new file: a userdata that holds a `files::Replacement`, which
-/// goes, and with it the file unless it has been put in place, when the userdata is collected or `Drop` is called.
+/// lets the file go once it is put in place or dropped, and, unless it was put in place, takes it along when the
+/// userdata is collected.
 char kReplacementKey;
 using Held = std::optional<files::Replacement>;
 
