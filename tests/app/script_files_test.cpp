@@ -1,26 +1,33 @@
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <linux/capability.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <lua.hpp>
 #include <regex>
 
 #include "core/scripting/script_manager.h"
 #include "engine/base/files.h"
+#include "engine/base/text/text.h"
 #include "engine/platform/folders.h"
 #include "engine/script/script_state.h"
 #include "support/game/game_test.h"
+#include "support/planted.h"
 
 namespace quorvel {
 namespace {
@@ -618,6 +625,17 @@ TEST_F(ScriptFilesSideBySideTest, AFileThatOtherHandlesOrNamesMeetIsWrittenInPla
         f:write("new")
         say(os.rename(from, to), f:write(" and more"), f:close(), get(from .. "/file.txt"), get(to .. "/file.txt")))",
        R"(true,true,true,nil,"new and more")"},
+      {"opened through a link to its folder, which moves while it is open",
+       [](const std::string& dir) {
+         files::WriteText(dir + "/real/file.txt", "old");
+         ASSERT_EQ(::symlink("real", (dir + "/alias").c_str()), 0) << std::strerror(errno);
+       },
+       R"(
+        local f = io.open(dir .. "/alias/file.txt", "w")
+        f:write("new")
+        say(os.rename(dir .. "/real", dir .. "/moved"), f:write(" and more"), f:close(), get(dir .. "/moved/file.txt"),
+            get(dir .. "/alias/file.txt")))",
+       R"(true,true,true,"new and more",nil)"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -727,6 +745,18 @@ TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
     Flushed = {io.flush()}
     io.close()
     io.output(io.stdout)
+    Buffered = assert(io.open("disk/big.txt", "w"))
+    assert(Buffered:write("n"))
+  )");
+  // The disk fills up while the byte waits in the stream, which its flush then finds.
+  {
+    files::File filler(disk + "/more filler", files::File::Mode::Create);
+    const Bytes chunk(1 << 16, 'f');
+    EXPECT_THROW(while (true) filler.Write(chunk), IoFailure);
+  }
+  Lua(R"(
+    FlushedBuffer = {Buffered:flush()}
+    ClosedAfterFlush = {Buffered:close()}
   )");
   const std::string plain = RunPlain("/no folder of this test", R"(
     local file = assert(io.open("/dev/full", "w"))
@@ -740,7 +770,7 @@ TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
     say(file:flush()))");
   const std::string reason = fmt::format("nil,\"{}\",{}", std::strerror(ENOSPC), ENOSPC);
   ASSERT_EQ(plain, fmt::format("{0} {0} {0}", reason));
-  for (const char* results : {"Wrote", "IoWrote", "Closed", "Flushed"}) {
+  for (const char* results : {"Wrote", "IoWrote", "Closed", "Flushed", "FlushedBuffer", "ClosedAfterFlush"}) {
     SCOPED_TRACE(results);
     EXPECT_EQ(
         Lua<std::string>(fmt::format("return string.format('%s,%q,%s', tostring({0}[1]), {0}[2], {0}[3])", results)),
@@ -748,6 +778,143 @@ TEST_F(ScriptFilesTest, AFullDiskIsNamedAsSuch) {
   }
   EXPECT_EQ(files::ReadText(disk + "/big.txt"), old);
   EXPECT_THAT(files::ListFiles(disk, files::Depth::All, ".*.tmp"), testing::IsEmpty());
+}
+
+// Another user who may write a folder of the home plants links, files, FIFOs and folders at every name the game could
+// choose for a temporary and at random ones, and swaps each new name that appears for a link of its own, while a
+// root-run game saves there by the recipe: each save is the game's own file, and no planted name, nor the file that
+// the links lead to, changes. A script's own files of any name, those named as temporaries among them, are kept.
+TEST_F(ScriptFilesTest, NothingPlantedInAFolderOfTheHomeRedirectsOrTakesAScriptsSave) {
+  for (const std::string& made : {folder.Path(), Folders::PersistentData()}) ::chmod(made.c_str(), 0755);
+  const std::string shared = Folders::PersistentData() + "/shared";
+  files::CreateFolder(shared);
+  ::chmod(shared.c_str(), 0777);
+  const std::optional<test::Plants> plants = test::Plants::Make(shared, ::getpid(), 400, 76);
+  if (!plants) GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
+  const std::vector<std::string> own = {".424242-1.tmp", ".1798816148-3.tmp", fmt::format(".{}-999999.tmp", ::getpid()),
+                                        "notes.tmp"};
+  ScriptManager::Instance().Lua()->DoString(fmt::format("own = {{'{}'}}", text::Join(own, "', '")));
+  Lua(R"(
+    for _, name in ipairs(own) do
+      local file = assert(io.open("shared/" .. name, "w"))
+      file:write("the script's own")
+      assert(file:close())
+    end
+  )");
+  {
+    const test::NameSwapper swapper(shared, ::getpid(), plants->Victim());
+    Lua(R"(
+      for i = 1, 40 do
+        local file = assert(io.open("shared/save.json", "w"))
+        file:write("save " .. i)
+        local closed, why = file:close()
+        assert(closed, i .. ": " .. tostring(why))
+        assert(ReadAll("shared/save.json") == "save " .. i, ReadAll("shared/save.json"))
+        io.output("shared/output.txt")
+        io.write("output " .. i)
+        io.close()
+        io.output(io.stdout)
+      end
+    )");
+  }
+  for (const char* name : {"save.json", "output.txt"}) {
+    struct stat status {};
+    ASSERT_EQ(::lstat((shared + "/" + name).c_str(), &status), 0) << name;
+    EXPECT_TRUE(S_ISREG(status.st_mode) && status.st_uid == 0 && status.st_nlink == 1) << name;
+  }
+  EXPECT_EQ(files::ReadText(shared + "/save.json"), "save 40");
+  EXPECT_EQ(files::ReadText(shared + "/output.txt"), "output 40");
+  for (const std::string& name : own) EXPECT_EQ(files::ReadText(shared + "/" + name), "the script's own") << name;
+  EXPECT_THAT(plants->Changes(), testing::IsEmpty());
+}
+
+// A file that a new one in its place would not be to everyone who meets it is written in place, as plain Lua writes
+// it: one mounted at its path, one with an extended attribute; and one that may only be appended to is refused at the
+// open, as plain Lua refuses it. Each needs what only root may do where the system allows it, or is skipped.
+TEST_F(ScriptFilesSideBySideTest, AMountedFileOneWithAttributesAndAnAppendOnlyOneAreMetAsPlainLuaMeetsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounts and append-only files are root's, and this test is not root";
+  struct Case {
+    const char* name;
+    /// Readies `file` in its case's folder, or answers why it cannot.
+    std::function<std::optional<std::string>(const std::string& file)> prepare;
+    /// Undoes what `prepare` did that would keep the folder from being removed.
+    std::function<void(const std::string& file)> undo;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a file mounted over another",
+       [](const std::string& file) -> std::optional<std::string> {
+         files::WriteText(file + ".source", "source");
+         if (::mount((file + ".source").c_str(), file.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+           return fmt::format("a file cannot be mounted here: {}", std::strerror(errno));
+         }
+         return std::nullopt;
+       },
+       [](const std::string& file) { ::umount2(file.c_str(), MNT_DETACH); }, R"(true,true,"new",true,"new")"},
+      {"a file with an extended attribute",
+       [](const std::string& file) -> std::optional<std::string> {
+         if (::setxattr(file.c_str(), "user.kept", "1", 1, 0) != 0) {
+           return fmt::format("this file system keeps no attributes of users: {}", std::strerror(errno));
+         }
+         return std::nullopt;
+       },
+       [](const std::string&) {}, R"(true,true,"new",true,"new")"},
+      {"a file that may only be appended to",
+       [](const std::string& file) -> std::optional<std::string> {
+         const int descriptor = ::open(file.c_str(), O_RDONLY);
+         int flags = 0;
+         const bool set = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 &&
+                          (flags |= FS_APPEND_FL, ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0);
+         const int error = errno;
+         ::close(descriptor);
+         if (!set) return fmt::format("this file system makes no append-only files: {}", std::strerror(error));
+         return std::nullopt;
+       },
+       [](const std::string& file) {
+         const int descriptor = ::open(file.c_str(), O_RDONLY);
+         int flags = 0;
+         ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags);
+         flags &= ~FS_APPEND_FL;
+         ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags);
+         ::close(descriptor);
+       },
+       R"(nil,"DIR/file.txt: Operation not permitted",1 "old")"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    std::optional<std::string> refused;
+    std::vector<std::string> readied;
+    const std::optional<Sides> sides = Run(
+        [&](const std::string& dir) {
+          const std::string file = dir + "/file.txt";
+          files::WriteText(file, "old");
+          if (!refused) refused = each.prepare(file);
+          if (!refused) readied.push_back(file);
+        },
+        R"(
+      local p = dir .. "/file.txt"
+      local f, why, code = io.open(p, "w")
+      if not f then
+        say(f, why, code)
+      else
+        say(f:write("new"), f:flush(), get(p), f:close(), get(p))
+      end
+      if not f then say(get(p)) end)");
+    for (const std::string& file : readied) each.undo(file);
+    if (refused) {
+      std::cout << "[  SKIPPED ] " << each.name << ": " << *refused << "\n";
+      continue;
+    }
+    ASSERT_TRUE(sides);
+    EXPECT_EQ(sides->plain, each.expected);
+    EXPECT_EQ(sides->game, sides->plain);
+    if (std::string_view(each.name).find("attribute") != std::string_view::npos) {
+      char value[8] = {};
+      EXPECT_EQ(::getxattr((Folders::PersistentData() + "/case/file.txt").c_str(), "user.kept", value, sizeof(value)),
+                1);
+    }
+  }
+  ExpectNoTemporaries();
 }
 
 TEST_F(ScriptFilesTest, AStreamIsCopiedIntoTheScriptsOwnTable) {

@@ -161,19 +161,18 @@ TEST_F(EditorHostTest, CollapsingJoinsTheGroupsOfAStroke) {
 TEST_F(EditorHostTest, SavesGoThroughTheFolderAndAFailureKeepsTheOldFile) {
   LoadBlank();
   AddArea({20, 0, 20});
-  // What an earlier save, killed while it wrote, left beside the stage; and a file of the designer's own.
-  const pid_t killed = ::fork();
-  if (killed == 0) ::_exit(0);
-  ::waitpid(killed, nullptr, 0);
-  const std::string left = host->AssetsFolder() + fmt::format("/stage/.{}-3.tmp", killed);
-  files::CreateFolder(files::Parent(left));
-  for (const std::string& path : {left, host->AssetsFolder() + "/stage/notes.tmp"}) {
-    files::File(path, files::File::Mode::Create).Write(ToBytes("kept"));
-  }
+  // Files of the designer's own beside the stage, one named as a temporary of a writer that is gone: a save leaves
+  // them all.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::vector<std::string> own = {host->AssetsFolder() + fmt::format("/stage/.{}-3.tmp", ended),
+                                        host->AssetsFolder() + "/stage/notes.tmp"};
+  files::CreateFolder(files::Parent(own[0]));
+  for (const std::string& path : own) files::File(path, files::File::Mode::Create).Write(ToBytes("kept"));
   const Ref<StageAreaTargetAsset> saved = editor->SaveAreas("Assets/stage/areas.asset");
   ASSERT_TRUE(saved);
-  EXPECT_FALSE(files::IsFile(left));
-  EXPECT_TRUE(files::IsFile(host->AssetsFolder() + "/stage/notes.tmp"));
+  for (const std::string& path : own) EXPECT_EQ(files::ReadText(path), "kept") << path;
   const std::string file = host->AssetsFolder() + "/stage/areas.asset";
   const std::string first = files::ReadText(file);
   EXPECT_NE(first.find("Area_"), std::string::npos);

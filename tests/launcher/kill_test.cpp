@@ -428,8 +428,10 @@ Main = {
     EXPECT_GE(read, saved);
     last = read;
   }
-  // Each start removed what the kill before it left; only the last one's may remain.
-  EXPECT_LE(files::ListFiles(home + "/my_game", files::Depth::Top, ".*.tmp").size(), 1u);
+  // A kill leaves no file of the game's beside what it saves; one in the moment between the two renames of a save
+  // leaves the empty folder that it renames from, which the next start removes, so only the last one's may remain.
+  EXPECT_THAT(files::ListFiles(home + "/my_game", files::Depth::Top, ".*.tmp"), testing::IsEmpty());
+  EXPECT_LE(files::ListFolders(home + "/my_game", files::Depth::Top, ".*.tmp").size(), 1u);
 }
 
 // Logs that a script keeps open and flushes as it goes, each in one of the ways that Lua has, killed again and

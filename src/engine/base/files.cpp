@@ -1,5 +1,6 @@
 #include "engine/base/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <signal.h>
@@ -20,6 +21,12 @@
 #include "engine/base/text/text.h"
 
 namespace quorvel::files {
+
+/// Makes the files that `ReplaceFile` fills, which take their path's place whatever it holds.
+struct Replacing {
+  static File Open(std::string_view path);
+};
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,31 +69,13 @@ void CreateParent(std::string_view path) {
   if (const std::string parent = Parent(path); !parent.empty()) CreateFolder(parent);
 }
 
-/// The folder's list of names goes to the disk, so that a rename in it survives a power cut.
-void FlushFolder(std::string_view folder) {
-  const int descriptor = ::open(Native(folder.empty() ? "." : folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) FailIo("open", folder);
-  const int error = ::fsync(descriptor) == 0 ? 0 : errno;
-  ::close(descriptor);
-  // Some file systems cannot flush a folder, and say so; the rename has been made all the same.
-  if (error != 0 && error != EINVAL && error != ENOTSUP) FailIo("flush", folder, {error, std::generic_category()});
-}
-
 /// The bytes reach the disk before the name does: a rename first could leave an empty file in place of the old one.
 template <class Fill>
 void ReplaceFile(std::string_view path, Fill fill) {
   CreateParent(path);
-  const std::string temporary = TemporaryBeside(path);
-  try {
-    File file(temporary, File::Mode::Create);
-    fill(file);
-    file.Flush();
-    file.Close();
-    Commit(temporary, path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
+  File file = Replacing::Open(path);
+  fill(file);
+  file.Close();
 }
 
 /// Where nobody can be told of a failure, the log is.
@@ -95,63 +84,6 @@ void CloseLogged(File& file) noexcept {
     file.Close();
   } catch (const std::exception& failure) {
     Log::Error("{}", failure.what());
-  }
-}
-
-/// The writer's process of a name that `TemporaryBeside` made, or none for any other name.
-std::optional<pid_t> WriterOf(std::string_view name) {
-  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
-  const std::string_view middle = name.substr(1, name.size() - 5);
-  const size_t dash = middle.find('-');
-  const auto digits = [](std::string_view part) {
-    return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (dash == middle.npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return std::nullopt;
-  pid_t writer = 0;
-  const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, writer);
-  return error == std::errc() && writer > 0 ? std::optional(writer) : std::nullopt;
-}
-
-/// When the process `id` started, in seconds since 1970, or none when the system does not say.
-std::optional<int64_t> StartOf(pid_t id) {
-  const std::optional<Bytes> process = TryRead(fmt::format("/proc/{}/stat", id));
-  const std::optional<Bytes> system = TryRead("/proc/stat");
-  if (!process || !system) return std::nullopt;
-  // The process's name, in brackets, may hold spaces and brackets of its own; the start is the 20th field after it.
-  const std::string_view line = AsText(*process);
-  const std::vector<std::string> fields = text::Split(line.substr(line.rfind(')') + 1), ' ', text::Empties::Drop);
-  const std::string_view table = AsText(*system);
-  const size_t boot = table.find("\nbtime ");
-  int64_t ticks = 0, booted = 0;
-  if (fields.size() < 20 || boot == table.npos) return std::nullopt;
-  std::from_chars(fields[19].data(), fields[19].data() + fields[19].size(), ticks);
-  std::from_chars(table.data() + boot + 7, table.data() + table.size(), booted);
-  return booted + ticks / ::sysconf(_SC_CLK_TCK);
-}
-
-/// Whether the process that wrote a temporary is gone. A number in use may be a later process's, which cannot have
-/// written a file that last changed before it started; the slack covers the clocks' rounding, so a doubt keeps it.
-bool WriterGone(pid_t writer, const struct stat& status) {
-  constexpr int64_t kSlack = 2;
-  if (::kill(writer, 0) != 0) return errno == ESRCH;
-  const std::optional<int64_t> started = StartOf(writer);
-  return started && *started > status.st_mtime + kSlack;
-}
-
-/// Sweeps each folder once a run, so that a writer of many files in one folder lists it only once.
-void SweepOnce(const std::string& folder) {
-  static std::mutex lock;
-  static std::set<std::string> swept;
-  {
-    const std::scoped_lock hold(lock);
-    if (!swept.insert(folder).second) return;
-  }
-  try {
-    RemoveLeftTemporaries(folder);
-  } catch (const IoFailure&) {
-    // A folder that cannot be listed holds nothing to sweep yet; the write that follows says what is wrong with it.
-    const std::scoped_lock hold(lock);
-    swept.erase(folder);
   }
 }
 
@@ -327,31 +259,6 @@ void Rename(std::string_view from, std::string_view to) {
   if (::rename(Native(from).c_str(), Native(to).c_str()) != 0) FailIo("move", from);
 }
 
-std::string TemporaryBeside(std::string_view path) {
-  static std::atomic<uint64_t> serial;
-  const std::string folder = Parent(path);
-  SweepOnce(folder);
-  return Join(folder, fmt::format(".{}-{}.tmp", ::getpid(), ++serial));
-}
-
-void Commit(std::string_view temporary, std::string_view path) {
-  if (::rename(Native(temporary).c_str(), Native(path).c_str()) != 0) FailIo("replace", path);
-  FlushFolder(Parent(path));
-}
-
-int RemoveLeftTemporaries(std::string_view folder) {
-  const std::string listed(folder.empty() ? "." : folder);
-  int removed = 0;
-  for (const std::string& path : ListFiles(listed, Depth::Top, ".*-*.tmp")) {
-    const std::optional<pid_t> writer = WriterOf(Name(path));
-    struct stat status {};
-    if (!writer || ::lstat(path.c_str(), &status) != 0 || !WriterGone(*writer, status)) continue;
-    if (::unlink(path.c_str()) == 0) ++removed;
-  }
-  if (removed > 0) Log::Info("Removed {} unfinished files that writers which are gone left in {}", removed, listed);
-  return removed;
-}
-
 bool Remove(std::string_view path) {
   if (::unlink(Native(path).c_str()) == 0) return true;
   if (errno != ENOENT && errno != ENOTDIR) FailIo("remove", path);
@@ -372,45 +279,227 @@ bool RemoveFolder(std::string_view path) {
   return true;
 }
 
+namespace {
+
+/// The serial of the names that `Replacement` makes, shared by every thread.
+std::atomic<uint64_t> serial;
+
+/// Enough tries at a fresh name that no planting of names in the way can run the writer out of them unnoticed.
+constexpr int kNameTries = 1 << 16;
+
+/// The new file's name in the folder of its own, where no other hand may add, change or remove a name.
+constexpr const char* kNewName = "new";
+
+/// Gives the file of `descriptor` the name `name` in `folder`, as a new name that replaces nothing; answers 0 or the
+/// error number. Naming the descriptor itself needs a right that a root-run game has; anyone else names it through the
+/// process's list of descriptors, which leads to the same file.
+int LinkDescriptor(int descriptor, int folder, const char* name) {
+  if (::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno == EEXIST) return errno;
+  const std::string self = fmt::format("/proc/self/fd/{}", descriptor);
+  return ::linkat(AT_FDCWD, self.c_str(), folder, name, AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+}
+
+/// Whether `name` in `folder`, not followed, is the file `file`.
+bool Names(int folder, const std::string& name, const struct stat& file) {
+  struct stat status {};
+  return ::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == file.st_dev &&
+         status.st_ino == file.st_ino;
+}
+
+/// The writer's process in a name of the form ".PID-N.tmp", or none for any other name.
+std::optional<pid_t> WriterOf(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  const std::string_view middle = name.substr(1, name.size() - 5);
+  const size_t dash = middle.find('-');
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && std::ranges::all_of(part, [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (dash == middle.npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return std::nullopt;
+  pid_t writer = 0;
+  const auto [end, error] = std::from_chars(middle.data(), middle.data() + dash, writer);
+  return error == std::errc() && writer > 0 ? std::optional(writer) : std::nullopt;
+}
+
+/// Removes from `folder` the folders of their own that writers killed in the moment between their two renames left
+/// there, once a run for each folder. Only an empty folder goes, which holds nothing to lose, and only one that such a
+/// writer could have made: of its name, of the game's user, of mode 0700 and of a process that is gone.
+void RemoveLeftFolders(int folder) {
+  static std::mutex lock;
+  static std::set<std::pair<dev_t, ino_t>> swept;
+  struct stat status {};
+  if (::fstat(folder, &status) != 0) return;
+  {
+    const std::scoped_lock hold(lock);
+    if (!swept.insert({status.st_dev, status.st_ino}).second) return;
+  }
+  const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
+  if (!listing) {
+    if (listed >= 0) ::close(listed);
+    return;
+  }
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::optional<pid_t> writer = WriterOf(entry->d_name);
+    struct stat left {};
+    if (!writer || ::fstatat(folder, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(left.st_mode) ||
+        left.st_uid != ::geteuid() || (left.st_mode & 07777) != 0700 || left.st_nlink != 2) {
+      continue;
+    }
+    if (::kill(*writer, 0) != 0 && errno == ESRCH) ::unlinkat(folder, entry->d_name, AT_REMOVEDIR);
+  }
+  ::closedir(listing);
+}
+
+}  // namespace
+
+Replacement::Replacement(std::string_view path) : _name(Name(path)) {
+  const std::string folder = Parent(path).empty() ? "." : Parent(path);
+  // Read access lets the folder's names be flushed; a folder that may only be searched is held all the same.
+  _folder = ::open(Native(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (_folder < 0 && errno == EACCES) _folder = ::open(Native(folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (_folder < 0) FailIo("open", path);
+  _descriptor = ::openat(_folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  // A file system without unnamed files says so in one of these ways; the file is then named in a folder of its own.
+  if (_descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR) && MakeOwnFolder() == 0) {
+    _descriptor = ::openat(_own, kNewName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  }
+  if (_descriptor < 0) {
+    const int error = errno;
+    RemoveOwnFolder();
+    ::close(_folder);
+    FailIo("open", path, {error, std::generic_category()});
+  }
+}
+
+Replacement::Replacement(Replacement&& other) noexcept
+    : _name(std::move(other._name)),
+      _ownName(std::move(other._ownName)),
+      _folder(std::exchange(other._folder, -1)),
+      _own(std::exchange(other._own, -1)),
+      _descriptor(std::exchange(other._descriptor, -1)),
+      _committed(other._committed) {}
+
+Replacement& Replacement::operator=(Replacement&& other) noexcept {
+  // What this held goes with `other`.
+  std::swap(_name, other._name);
+  std::swap(_ownName, other._ownName);
+  std::swap(_folder, other._folder);
+  std::swap(_own, other._own);
+  std::swap(_descriptor, other._descriptor);
+  std::swap(_committed, other._committed);
+  return *this;
+}
+
+Replacement::~Replacement() {
+  if (_descriptor < 0) return;
+  RemoveOwnFolder();
+  ::close(_descriptor);
+  ::close(_folder);
+}
+
+int Replacement::MakeOwnFolder() {
+  RemoveLeftFolders(_folder);
+  for (int tries = 0; tries < kNameTries; ++tries) {
+    std::string name = fmt::format(".{}-{}.tmp", ::getpid(), ++serial);
+    if (::mkdirat(_folder, name.c_str(), 0700) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // Another hand may have put a folder of its own in its place before it is opened: only an empty one of the
+    // writer's, which nobody else may change, is kept.
+    const int own = ::openat(_folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (own >= 0 && ::fstat(own, &status) == 0 && status.st_uid == ::geteuid() && status.st_nlink == 2 &&
+        (status.st_mode & 07777) == 0700) {
+      _own = own;
+      _ownName = std::move(name);
+      return 0;
+    }
+    if (own >= 0) ::close(own);
+  }
+  return EEXIST;
+}
+
+void Replacement::RemoveOwnFolder() noexcept {
+  if (_own < 0) return;
+  ::unlinkat(_own, kNewName, 0);
+  struct stat own {};
+  // The folder may have been moved, and another put at its name.
+  if (::fstat(_own, &own) == 0 && Names(_folder, _ownName, own)) ::unlinkat(_folder, _ownName.c_str(), AT_REMOVEDIR);
+  ::close(std::exchange(_own, -1));
+  _ownName.clear();
+}
+
+int Replacement::Commit(bool sync) noexcept {
+  if (_committed) return 0;
+  // Where nothing has the name, the unnamed file takes it at once. Otherwise it is named in a folder of its own first,
+  // which nobody else may change, and renamed from there over the path's name: a name beside the path could be
+  // swapped for another hand's file between the naming and the rename.
+  int error = 0;
+  if (_own < 0) {
+    error = LinkDescriptor(_descriptor, _folder, _name.c_str());
+    if (error == EEXIST && (error = MakeOwnFolder()) == 0) error = LinkDescriptor(_descriptor, _own, kNewName);
+  }
+  if (error == 0 && _own >= 0 && ::renameat(_own, kNewName, _folder, _name.c_str()) != 0) error = errno;
+  RemoveOwnFolder();
+  if (error != 0) return error;
+  _committed = true;
+  // Some file systems cannot flush a folder, and say so; the file has its name all the same.
+  if (sync && ::fsync(_folder) != 0 && errno != EINVAL && errno != ENOTSUP && errno != EBADF) return errno;
+  return 0;
+}
+
+File Replacing::Open(std::string_view path) { return File(path, Replacement(path)); }
+
+File::File(std::string_view path, Replacement replacement)
+    : _path(path),
+      _replacement(std::move(replacement)),
+      _descriptor(_replacement->Descriptor()),
+      _unwinding(std::uncaught_exceptions()) {}
+
 File::File(std::string_view path, Mode mode) : _path(path) {
   constexpr int kFlags[] = {O_RDONLY, O_RDWR | O_CREAT | O_TRUNC, O_RDWR | O_CREAT | O_APPEND, O_RDWR | O_CREAT,
                             O_RDWR | O_CREAT | O_EXCL};
   // A folder opens for reading; the system refuses it for writing.
   if (mode == Mode::Read && IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
-  std::optional<struct stat> replaced;
   if (mode == Mode::Replace) {
     // What could not be opened in place is not replaced either.
     if (IsFolder(path)) FailIo("open", path, std::make_error_code(std::errc::is_a_directory));
-    replaced = TryStatus(path);
+    const std::optional<struct stat> replaced = TryStatus(path);
     if (replaced && ::access(Native(path).c_str(), W_OK) != 0) FailIo("open", path);
-    _temporary = TemporaryBeside(path);
-    _unwinding = std::uncaught_exceptions();
-    _descriptor = ::open(Native(_temporary).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
-    if (_descriptor < 0 && errno != EACCES && errno != EPERM) FailIo("open", path);
-    // A folder that takes no new name has no room for a temporary, though the file in it may be written.
-    if (_descriptor < 0) {
-      _temporary.clear();
+    try {
+      _replacement.emplace(path);
+      _descriptor = _replacement->Descriptor();
+      _unwinding = std::uncaught_exceptions();
+      // The new file keeps the permissions of the one that it replaces, as a truncation in place would.
+      if (replaced) (void)::fchmod(_descriptor, replaced->st_mode & 07777);
+      return;
+    } catch (const SystemFailure& failure) {
+      // A folder that takes no new file has no room for one, though the file in it may be written.
+      if (failure.code != EACCES && failure.code != EPERM) throw;
       mode = Mode::Create;
     }
   }
-  if (_descriptor < 0) _descriptor = ::open(Native(_path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
+  _descriptor = ::open(Native(_path).c_str(), kFlags[static_cast<int>(mode)] | O_CLOEXEC, 0666);
   if (_descriptor < 0) FailIo("open", path);
-  // The new file keeps the permissions of the one that it replaces, as a truncation in place would.
-  if (!_temporary.empty() && replaced) (void)::fchmod(_descriptor, replaced->st_mode & 07777);
 }
 
 File::File(File&& other) noexcept
     : _path(std::move(other._path)),
-      _temporary(std::move(other._temporary)),
+      _replacement(std::move(other._replacement)),
       _descriptor(std::exchange(other._descriptor, -1)),
       _unwinding(other._unwinding),
-      _writeError(std::exchange(other._writeError, 0)) {}
+      _writeError(std::exchange(other._writeError, 0)) {
+  other._replacement.reset();
+}
 
 File& File::operator=(File&& other) noexcept {
   if (this == &other) return *this;
   CloseLogged(*this);
   _path = std::move(other._path);
-  _temporary = std::move(other._temporary);
+  _replacement = std::move(other._replacement);
+  other._replacement.reset();
   _descriptor = std::exchange(other._descriptor, -1);
   _unwinding = other._unwinding;
   _writeError = std::exchange(other._writeError, 0);
@@ -418,10 +507,10 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() {
-  if (!_temporary.empty() && std::uncaught_exceptions() > _unwinding) {
-    // Left by a failure on its way out: the file is not whole.
-    ::close(std::exchange(_descriptor, -1));
-    ::unlink(_temporary.c_str());
+  if (_replacement && std::uncaught_exceptions() > _unwinding) {
+    // Left by a failure on its way out: the file is not whole, and goes with its replacement.
+    _descriptor = -1;
+    _replacement.reset();
     return;
   }
   CloseLogged(*this);
@@ -457,7 +546,7 @@ void File::Write(ByteView bytes) {
                                     [&](size_t done, size_t left) { return ::write(_descriptor, &bytes[done], left); });
     if (written != bytes.size()) FailIo("write", _path, std::make_error_code(std::errc::no_space_on_device));
   } catch (const SystemFailure& failure) {
-    if (!_temporary.empty() && _writeError == 0) _writeError = failure.code != 0 ? failure.code : EIO;
+    if (_replacement && _writeError == 0) _writeError = failure.code != 0 ? failure.code : EIO;
     throw;
   }
 }
@@ -477,22 +566,19 @@ void File::Flush() {
 void File::Close() {
   if (_descriptor < 0) return;
   const int descriptor = std::exchange(_descriptor, -1);
-  if (_temporary.empty()) {
+  if (!_replacement) {
     ::close(descriptor);
     return;
   }
-  const std::string temporary = std::exchange(_temporary, {});
+  // Whatever happens next, the replacement goes with this call: taken into place, or dropped with the old file kept.
+  Replacement replacement = std::move(*_replacement);
+  _replacement.reset();
   // A full disk may say so only when the bytes go to it.
   int error = std::exchange(_writeError, 0);
   if (::fsync(descriptor) != 0 && error == 0) error = errno;
-  if (::close(descriptor) != 0 && error == 0) error = errno;
-  try {
-    if (error != 0) FailIo("write", _path, {error, std::generic_category()});
-    Commit(temporary, _path);
-  } catch (...) {
-    ::unlink(temporary.c_str());
-    throw;
-  }
+  if (error != 0) FailIo("write", _path, {error, std::generic_category()});
+  error = replacement.Commit(true);
+  if (error != 0) FailIo("replace", _path, {error, std::generic_category()});
 }
 
 }  // namespace quorvel::files

@@ -74,14 +74,44 @@ void Rename(std::string_view from, std::string_view to);
 /// Answers whether there was a file.
 bool Remove(std::string_view path);
 
-/// A new name beside `path` for the file that is to take its place: ".PID-N.tmp", the writer's process and a serial.
-/// The first one asked for in a folder in this run removes from it what writers that are gone left behind.
-std::string TemporaryBeside(std::string_view path);
-/// Puts `temporary`, whose bytes are on the disk, in the place of `path`, and then the folder's names on the disk too.
-void Commit(std::string_view temporary, std::string_view path);
-/// Removes the temporaries of `TemporaryBeside` from `folder` whose writer is no longer running (or a process of the
-/// same number started after the file's last change), and answers how many. A live writer's are never touched.
-int RemoveLeftTemporaries(std::string_view folder);
+/// A new file that is to take the place of `path` once it is whole. Until then it has no name: it lies unnamed in
+/// the path's folder, which it holds open, so that nobody can plant a file or a link where it is written, open it or
+/// remove it; a move of the folder, or a link to it, takes it along; and a crash or a kill leaves nothing. When it
+/// takes its place it is named at the path at once where nothing is there, and otherwise first in a folder of its own
+/// beside the path (".PID-N.tmp", the next number where a name is taken), which nobody else may change, and renamed
+/// from there over the old file. A kill in that moment alone can leave that folder, empty, which the first such
+/// folder made in the same folder in a later run removes; no file is ever removed for it. Where the file system keeps
+/// no unnamed file, the new file is made in that folder from the start.
+class Replacement {
+ public:
+  /// Throws `SystemFailure` when the folder is missing or takes no new file.
+  explicit Replacement(std::string_view path);
+  Replacement(Replacement&& other) noexcept;
+  Replacement& operator=(Replacement&& other) noexcept;
+  /// Without `Commit`, the new file goes, and the old one stays as it was.
+  ~Replacement();
+
+  /// The new file, open to read and write; it stays this object's.
+  int Descriptor() const { return _descriptor; }
+  /// The folder that it was opened in, wherever that is now.
+  int Folder() const { return _folder; }
+  /// Puts the new file at the path's name in its folder, in one step, and, with `sync`, the folder's names on the disk
+  /// after it. What is at the name then is the new file, whatever another hand put there before. Answers 0, or the
+  /// error number, when the old file stays.
+  int Commit(bool sync) noexcept;
+
+ private:
+  /// Makes the folder of its own, and answers 0 or the error number.
+  int MakeOwnFolder();
+  void RemoveOwnFolder() noexcept;
+
+  std::string _name;     ///< the path's name in its folder
+  std::string _ownName;  ///< the name of the folder of its own, while it has one
+  int _folder = -1;
+  int _own = -1;
+  int _descriptor = -1;
+  bool _committed = false;
+};
 
 /// Makes the folder and those above it.
 void CreateFolder(std::string_view path);
@@ -96,9 +126,10 @@ class File {
     Create,  ///< starts empty
     Append,  ///< made when missing; every write goes to the end
     Update,  ///< made when missing; keeps what it holds
-    /// Starts empty, written beside the path, and takes the old file's place only when it is closed; a crash, a kill
-    /// or a failure that unwinds past it before that leaves the old file as it was. The new file keeps the old one's
-    /// permissions. In a folder that takes no new name it is written in place, as `Create`.
+    /// Starts empty, written as a `Replacement` of the path, and takes the old file's place only when it is closed; a
+    /// crash, a kill or a failure that unwinds past it before that leaves the old file as it was, and nothing else.
+    /// The new file keeps the old one's permissions. In a folder that takes no new file it is written in place, as
+    /// `Create`.
     Replace,
   };
 
@@ -129,8 +160,12 @@ class File {
   void Close();
 
  private:
+  friend struct Replacing;
+  File(std::string_view path, Replacement replacement);
+
   std::string _path;
-  std::string _temporary;  ///< where a `Replace` file is written until it is closed
+  /// Where a `Replace` file is written until it is closed; it owns the descriptor then.
+  std::optional<Replacement> _replacement;
   int _descriptor = -1;
   int _unwinding = 0;  ///< the failures on their way out when it was opened
   /// The error of the first write that a `Replace` file was refused, which leaves it short: it never takes its path's

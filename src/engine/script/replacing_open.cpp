@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
 #include "engine/script/reach.h"
@@ -23,9 +25,38 @@ namespace quorvel::script {
 namespace {
 
 /// The registry's key of the table of files that replace their path when closed: weak by the file, each to its
-/// record, {temporary, path, the error number of the first write that failed or nil, the path's place}.
+/// record, {the new file, path, the error number of the first write that failed or nil, the path's place}.
 char kPendingKey;
-enum RecordField { kTemporary = 1, kPath, kWriteFailed, kPlace };
+enum RecordField { kReplacement = 1, kPath, kWriteFailed, kPlace };
+
+/// The registry's key of the metatable of a record's new file: a userdata that holds a `files::Replacement`, which
+/// lets the file go once it is put in place or dropped, and, unless it was put in place, takes it along when the
+/// userdata is collected.
+char kReplacementKey;
+using Held = std::optional<files::Replacement>;
+
+Held& HeldAt(lua_State* thread, int index) { return *static_cast<Held*>(lua_touserdata(thread, index)); }
+
+int CollectHeld(lua_State* thread) {
+  HeldAt(thread, 1).~Held();
+  return 0;
+}
+
+void PushHeld(lua_State* thread, files::Replacement replacement) {
+  new (lua_newuserdata(thread, sizeof(Held))) Held(std::move(replacement));
+  lua_pushlightuserdata(thread, &kReplacementKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  lua_setmetatable(thread, -2);
+}
+
+/// Puts the new file at `index` in its path's place, and lets it go: answers 0, or the error number when the old
+/// file stays, and the new one with its record.
+int PutHeld(lua_State* thread, int index, bool sync) {
+  Held& held = HeldAt(thread, index);
+  const int error = held ? held->Commit(sync) : EBADF;
+  if (error == 0) held.reset();
+  return error;
+}
 
 /// Where `path` lies, the same for every way of naming it: its folder's device and number, and its name.
 std::string PlaceOf(const std::string& path) {
@@ -81,13 +112,13 @@ void NoteWriteFailed(lua_State* thread, int record, int error) {
   lua_rawseti(thread, record, kWriteFailed);
 }
 
-/// Pushes the temporary and the path of the file at `index` and forgets them, or pushes nothing and answers false;
+/// Pushes the new file and the path of the file at `index` and forgets them, or pushes nothing and answers false;
 /// `failed` is the error number of a write that failed before, or 0.
 bool TakePending(lua_State* thread, int index, int& failed) {
   if (!PushRecord(thread, index)) return false;
   Forget(thread, index);
   failed = WriteFailed(thread, lua_gettop(thread));
-  lua_rawgeti(thread, -1, kTemporary);
+  lua_rawgeti(thread, -1, kReplacement);
   lua_rawgeti(thread, -2, kPath);
   lua_remove(thread, -3);
   return true;
@@ -104,22 +135,6 @@ int SyncToDisk(lua_State* thread, int index, int failed) {
   return std::ferror(stream) ? EIO : 0;
 }
 
-/// The folder's list of names goes to the disk, so that the rename survives a power cut; where the system cannot, the
-/// rename has been made all the same.
-void FlushFolderOf(const char* path) {
-  char folder[PATH_MAX] = ".";
-  if (const char* slash = std::strrchr(path, '/')) {
-    const size_t size = std::max<size_t>(slash - path, 1);
-    if (size >= sizeof(folder)) return;
-    std::memcpy(folder, path, size);
-    folder[size] = '\0';
-  }
-  const int descriptor = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  ::fsync(descriptor);
-  ::close(descriptor);
-}
-
 /// Replaces the results on top of the stack with the library's failure of a close or a flush: nil, the reason and the
 /// error number. The library names no path there, so a script that compares the reason meets the same text.
 int FailWith(lua_State* thread, int results, int error) {
@@ -130,17 +145,14 @@ int FailWith(lua_State* thread, int results, int error) {
   return 3;
 }
 
-/// After the library's close: the temporary takes its path's place when the close and `error` say all is on the disk,
-/// or goes. Leaves the close's results, or nil, a message and the error number. No C++ failure leaves it.
-int Conclude(lua_State* thread, const char* temporary, const char* path, int error, int results) {
+/// After the library's close: the new file at `replacement` takes its path's place, and the folder's names go to the
+/// disk, when the close and `error` say all is on the disk; or it goes. Leaves the close's results, or nil, a message
+/// and the error number. No C++ failure leaves it.
+int Conclude(lua_State* thread, int replacement, int error, int results) {
   const bool closed = results > 0 && lua_toboolean(thread, -results);
-  if (closed && error == 0 && std::rename(temporary, path) != 0) error = errno;
-  if (closed && error == 0) {
-    FlushFolderOf(path);
-    return results;
-  }
-  std::remove(temporary);
-  if (!closed) return results;
+  if (closed && error == 0) error = PutHeld(thread, replacement, true);
+  HeldAt(thread, replacement).reset();
+  if (!closed || error == 0) return results;
   return FailWith(thread, results, error);
 }
 
@@ -152,16 +164,14 @@ int PutFlushedInPlace(lua_State* thread, int index, int results) {
   if (results == 0 || !lua_toboolean(thread, -results) || !PushRecord(thread, index)) return results;
   const int record = lua_gettop(thread);
   const int failedBefore = WriteFailed(thread, record);
-  lua_rawgeti(thread, record, kTemporary);
-  lua_rawgeti(thread, record, kPath);
-  const std::string temporary(TextAt(thread, -2)), path(TextAt(thread, -1));
-  lua_pop(thread, 3);
+  lua_rawgeti(thread, record, kReplacement);
   std::FILE* stream = StreamOf(thread, index);
-  if (!stream) return results;
   int error = failedBefore;
-  if (error == 0 && std::fflush(stream) != 0) error = errno;
-  if (error == 0 && std::ferror(stream)) error = EIO;
-  if (error == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) error = errno;
+  if (stream && error == 0 && std::fflush(stream) != 0) error = errno;
+  if (stream && error == 0 && std::ferror(stream)) error = EIO;
+  if (stream && error == 0) error = PutHeld(thread, -1, false);
+  lua_pop(thread, 2);
+  if (!stream) return results;
   if (error != 0) return FailWith(thread, results, error);
   Forget(thread, index);
   return results;
@@ -225,6 +235,15 @@ int CallOriginal(lua_State* thread, Original original, int first) {
   return lua_gettop(thread) - base;
 }
 
+/// With a write's `results` on top, of the file at `file`: a replacing file's record keeps the reason of a write that
+/// failed (the library answers nil, the message and the error number), which its flush and close then give.
+int NoteWrite(lua_State* thread, int file, int results) {
+  if (results < 3 || !lua_isnil(thread, -results) || !PushRecord(thread, file)) return results;
+  NoteWriteFailed(thread, -1, static_cast<int>(lua_tointeger(thread, -2)));
+  lua_pop(thread, 1);
+  return results;
+}
+
 /// A file's `close`, or `io.close`, which without a file closes the default output.
 template <Original kClose>
 int CloseReplacing(Lua lua) {
@@ -235,14 +254,14 @@ int CloseReplacing(Lua lua) {
   int failed = 0;
   const bool pending = TakePending(lua, 1, failed);
   const int error = pending ? SyncToDisk(lua, 1, failed) : 0;
-  // The temporary and the path stay below the call, so that their texts live.
+  // The new file and the path stay below the call.
   const int base = lua_gettop(lua), given = pending ? base - 2 : base;
   PushOriginal(lua, kClose);
   for (int i = 1; i <= given; ++i) lua_pushvalue(lua, i);
   CallOriginalNaming(lua, given, LUA_MULTRET);
   const int results = lua_gettop(lua) - base;
   if (!pending) return results;
-  return Conclude(lua, lua_tostring(lua, base - 1), lua_tostring(lua, base), error, results);
+  return Conclude(lua, base - 1, error, results);
 }
 
 /// A file's `flush`, or `io.flush`, which flushes the default output.
@@ -253,7 +272,8 @@ int FlushReplacing(Lua lua) {
     PushOriginal(lua, kLibraryOutput);
     lua_call(lua, 0, 1);
   }
-  const int results = CallOriginal(lua, kFlush, kFlush == kLibraryFlush ? 2 : 1);
+  // A flush that failed leaves the file short, as a write that failed does, and its close then says why.
+  const int results = NoteWrite(lua, 1, CallOriginal(lua, kFlush, kFlush == kLibraryFlush ? 2 : 1));
   return PutFlushedInPlace(lua, 1, results);
 }
 
@@ -330,15 +350,6 @@ int LibraryLinesKeeping(Lua lua) {
   return KeepLines(lua, 1, CallOriginal(lua, kLibraryLines, 2));
 }
 
-/// With a write's `results` on top, of the file at `file`: a replacing file's record keeps the reason of a write that
-/// failed (the library answers nil, the message and the error number), which its flush and close then give.
-int NoteWrite(lua_State* thread, int file, int results) {
-  if (results < 3 || !lua_isnil(thread, -results) || !PushRecord(thread, file)) return results;
-  NoteWriteFailed(thread, -1, static_cast<int>(lua_tointeger(thread, -2)));
-  lua_pop(thread, 1);
-  return results;
-}
-
 /// A file's `write`.
 int WriteNoting(Lua lua) { return NoteWrite(lua, 1, CallOriginal(lua, kMethodWrite, 1)); }
 
@@ -361,7 +372,9 @@ int CollectReplacing(lua_State* thread) {
   lua_call(thread, 1, 0);
   if (open) {
     lua_pushboolean(thread, true);
-    Conclude(thread, lua_tostring(thread, -3), lua_tostring(thread, -2), error, 1);
+    Conclude(thread, 2, error, 1);
+  } else if (pending) {
+    HeldAt(thread, 2).reset();
   }
   return 0;
 }
@@ -377,9 +390,8 @@ void Replace(Lua lua, const char* name, Original original, lua_CFunction replace
 
 /// Puts every file that is to replace `path`, or a path in the folder `path`, in its place now, unflushed: what this
 /// call does to the path then meets that file, as it would meet it with the library alone, where it has been at its
-/// path since it was opened. Its handle writes it in place from then on. A folder that is moved or removed takes the
-/// file with it, as it would take the library's; the temporary alone would be left behind, or taken where the close
-/// no longer finds it.
+/// path since it was opened. Its handle writes it in place from then on. A folder that is removed takes the file with
+/// it, as it would take the library's.
 void PutInPlace(lua_State* thread, const std::string& path) {
   // A link's own place, for a removal or a move of it, and that of the file that it names, which an open meets.
   const std::string place = PlaceOf(path);
@@ -398,10 +410,9 @@ void PutInPlace(lua_State* thread, const std::string& path) {
     const std::string_view itsPath = TextAt(thread, -1);
     const std::string_view itsPlace = TextAt(thread, -2);
     const bool here = itsPlace == place || itsPlace == named || itsPath.starts_with(inside);
-    const std::string target(here ? itsPath : std::string_view());
     lua_pop(thread, 2);
-    lua_rawgeti(thread, -1, kTemporary);
-    const bool moved = here && std::rename(lua_tostring(thread, -1), target.c_str()) == 0;
+    lua_rawgeti(thread, -1, kReplacement);
+    const bool moved = here && PutHeld(thread, -1, false) == 0;
     lua_pop(thread, 2);
     if (moved) {
       // Clearing a field that the walk has reached is allowed.
@@ -439,6 +450,22 @@ bool OpenElsewhere(lua_State* thread, const struct stat& file) {
   return OpenInThisProcess(file);
 }
 
+/// Whether the file at `path`, whose name gives `status`, opens for writing as the library opens it, and would be
+/// the same to everyone who meets it as a new file in its place: what the library refuses (a file that may only be
+/// appended to, or not written at all) it refuses in its own words, and a file that is mounted at its path, or that
+/// has extended attributes (an access list among them), which a new file would not have, is written in place.
+bool SameInAnyFile(const std::string& path, const struct stat& status) {
+  const int probe = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (probe < 0) return false;
+  struct statx facts {};
+  bool same = ::statx(probe, "", AT_EMPTY_PATH, STATX_INO, &facts) == 0 && facts.stx_ino == status.st_ino &&
+              !(facts.stx_attributes_mask & facts.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+  const ssize_t attributes = ::flistxattr(probe, nullptr, 0);
+  same = same && (attributes == 0 || (attributes < 0 && errno == ENOTSUP));
+  ::close(probe);
+  return same;
+}
+
 }  // namespace
 
 std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view function, std::string_view path) {
@@ -446,56 +473,66 @@ std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view func
   // Any write, removal or move of a path that a file of this game is to replace meets that file.
   PutInPlace(lua, native);
   const std::string_view mode = function == "open" ? TextAt(lua, 2) : std::string_view("w");
-  // "x" asks the file not to exist, which a new temporary never does.
+  // "x" asks the file not to exist, which a new file never does.
   if (function != "open" && function != "output") return std::nullopt;
   if (!mode.starts_with('w') || mode.find('x') != mode.npos) return std::nullopt;
   struct stat status {};
   const bool exists = ::lstat(native.c_str(), &status) == 0;
-  if (exists && (!S_ISREG(status.st_mode) || ::access(native.c_str(), W_OK) != 0)) return std::nullopt;
+  if (exists && (!S_ISREG(status.st_mode) || !SameInAnyFile(native, status))) return std::nullopt;
   // A file of other names, or that another handle holds, is the one that they would go on meeting.
   if (exists && (status.st_nlink > 1 || OpenElsewhere(lua, status))) return std::nullopt;
   ReplacingOpen replacing;
   replacing._path = native;
-  replacing._temporary = files::TemporaryBeside(native);
-  // Made here, empty, for the library to open: a folder that takes no new name has no room for it, though the file
-  // in it may be written. A missing folder is the library's to name.
-  const int made = ::open(replacing._temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (made < 0 && (errno == EACCES || errno == EPERM)) return std::nullopt;
-  if (made < 0) return replacing;
-  struct stat fresh {};
-  const bool statted = ::fstat(made, &fresh) == 0;
-  ::close(made);
-  // A new file would change a file's owner or group to the game's; and a sticky folder lets only the file's owner
-  // (or its own) replace it, so a file that is the game's is never refused there.
-  if (exists && (!statted || fresh.st_uid != status.st_uid || fresh.st_gid != status.st_gid)) {
-    ::unlink(replacing._temporary.c_str());
+  replacing._mode = std::string(mode);
+  // A folder that is missing or takes no new file leaves the file to the library, which names the path and writes
+  // what it may in place.
+  try {
+    replacing._replacement.emplace(native);
+  } catch (const IoFailure&) {
     return std::nullopt;
   }
-  if (exists) replacing._mode = status.st_mode & 07777;
+  if (!exists) return replacing;
+  struct stat fresh {
+  }, folder{};
+  const bool statted = ::fstat(replacing._replacement->Descriptor(), &fresh) == 0 &&
+                       ::fstat(replacing._replacement->Folder(), &folder) == 0;
+  // A new file would change a file's owner or group to the game's; a sticky folder lets only the file's owner (or its
+  // own) replace it, so a file that is the game's is never refused there; and a file of another device than its
+  // folder's is mounted there, which no new file can replace.
+  if (!statted || fresh.st_uid != status.st_uid || fresh.st_gid != status.st_gid || folder.st_dev != status.st_dev) {
+    return std::nullopt;
+  }
+  replacing._permissions = status.st_mode & 07777;
   return replacing;
 }
 
-void ReplacingOpen::Finish(Lua lua, int status) const {
+void ReplacingOpen::Finish(Lua lua, int status) {
   const auto mend = [&](int index) {
-    PushText(lua, text::Replace(TextAt(lua, index), _temporary, _path));
+    PushText(lua, text::Replace(TextAt(lua, index), kStandIn, _path));
     lua_replace(lua, index);
   };
-  if (status != 0) {
-    std::remove(_temporary.c_str());
-    return mend(-1);
-  }
+  if (status != 0) return mend(-1);
   if (lua_type(lua, 1) != LUA_TUSERDATA) {
-    std::remove(_temporary.c_str());
     if (lua_gettop(lua) >= 2) mend(2);
     return;
   }
+  // The library's stream of the stand-in gives way to one of the new file, which never had a name to open.
+  auto* slot = static_cast<std::FILE**>(lua_touserdata(lua, 1));
+  const int copy = ::fcntl(_replacement->Descriptor(), F_DUPFD_CLOEXEC, 0);
+  std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, _mode.c_str());
+  const int error = errno;
+  if (copy >= 0 && !stream) ::close(copy);
+  if (*slot) std::fclose(*slot);
+  *slot = stream;
+  if (!stream) Fail<IoFailure>("{}: {}", _path, std::strerror(error));
   // As the library's truncation in place would keep them. A failure leaves the new file as the system made it.
-  if (std::FILE* stream = StreamOf(lua, 1); stream && _mode) (void)::fchmod(::fileno(stream), *_mode);
+  if (_permissions) (void)::fchmod(copy, *_permissions);
   PushPending(lua);
   lua_pushvalue(lua, 1);
   lua_createtable(lua, 4, 0);
-  PushText(lua, _temporary);
-  lua_rawseti(lua, -2, kTemporary);
+  PushHeld(lua, std::move(*_replacement));
+  _replacement.reset();
+  lua_rawseti(lua, -2, kReplacement);
   PushText(lua, _path);
   lua_rawseti(lua, -2, kPath);
   PushText(lua, PlaceOf(_path));
@@ -505,6 +542,11 @@ void ReplacingOpen::Finish(Lua lua, int status) const {
 }
 
 void InstallReplacingClose(Lua lua) {
+  lua_pushlightuserdata(lua, &kReplacementKey);
+  lua_createtable(lua, 0, 1);
+  lua_pushcfunction(lua, &CollectHeld);
+  lua_setfield(lua, -2, "__gc");
+  lua_rawset(lua, LUA_REGISTRYINDEX);
   lua_pushlightuserdata(lua, &kPendingKey);
   lua_newtable(lua);
   lua_createtable(lua, 0, 1);

@@ -249,7 +249,7 @@ int CallConfined(Lua lua) {
       return 2;
     }
     if (use == PathUse::Write) replacing = ReplacingOpen::Begin(lua, function.name, *owned);
-    PushText(lua, replacing ? replacing->Temporary() : *owned);
+    PushText(lua, replacing ? ReplacingOpen::kStandIn : *owned);
     lua_replace(lua, i);
   }
   if constexpr (kAt == kLoadFile) {

@@ -2,9 +2,11 @@
 #include <gtest/gtest-spi.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/base/files.h"
@@ -12,6 +14,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/base/ring_buffer.h"
 #include "support/corruption.h"
+#include "support/planted.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
 
@@ -170,6 +173,79 @@ TEST(Files, AReplacingFileTakesItsPlaceOnlyWhenClosed) {
   EXPECT_THAT(files::ListFiles(folder.Path()), ElementsAre(path, folder.Path("made.txt")));
 }
 
+// Another user who may write the folder plants links, files, FIFOs and folders at every name the writer could choose
+// for a temporary and at random ones, and swaps each new name that appears for a link of its own, while a root-run
+// game saves there again and again: each save is the game's own file, no planted name and no file that a link leads
+// to changes, and nothing of the game's is left beside the save.
+TEST(Files, NothingPlantedBesideAFileRedirectsOrTakesItsReplacingWrite) {
+  const test::TempFolder folder;
+  ::chmod(folder.Path().c_str(), 0755);
+  struct Shared {
+    const char* name;
+    mode_t mode;
+    gid_t group;
+  };
+  for (const Shared& shared : {Shared{"anyone", 0777, 0}, Shared{"group", 0770, 65534}}) {
+    SCOPED_TRACE(shared.name);
+    const std::string dir = folder.Path(shared.name);
+    files::CreateFolder(dir);
+    ASSERT_EQ(::chown(dir.c_str(), 0, shared.group), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(dir.c_str(), shared.mode), 0) << std::strerror(errno);
+    const std::optional<test::Plants> plants = test::Plants::Make(dir, ::getpid(), 400, shared.mode);
+    if (!plants) GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
+    const std::string path = dir + "/save.bin";
+    {
+      const test::NameSwapper swapper(dir, ::getpid(), plants->Victim());
+      for (int i = 0; i < 60; ++i) {
+        const std::string text = fmt::format("save {}", i);
+        if (i % 2 == 0) {
+          files::WriteText(path, text);
+        } else {
+          files::File file(path, files::File::Mode::Replace);
+          file.Write(AsBytes(text));
+          file.Close();
+        }
+        struct stat status {};
+        ASSERT_EQ(::lstat(path.c_str(), &status), 0);
+        EXPECT_TRUE(S_ISREG(status.st_mode) && status.st_uid == 0 && status.st_nlink == 1) << i;
+        EXPECT_EQ(files::ReadText(path), text);
+      }
+    }
+    EXPECT_THAT(plants->Changes(), testing::IsEmpty());
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      struct stat status {};
+      ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
+      if (entry.path() != path) {
+        EXPECT_NE(status.st_uid, 0u) << entry.path() << " is the game's";
+      }
+    }
+  }
+}
+
+TEST(Files, AWriteKilledHalfWayLeavesTheOldFileAndNothingElse) {
+  const test::TempFolder folder;
+  const std::string path = folder.Write("project/stage.bin", "old");
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    files::File file(path, files::File::Mode::Replace);
+    const Bytes chunk(1 << 20, 7);
+    for (int i = 0; i < 16; ++i) file.Write(chunk);
+    (void)!::write(ends[1], "w", 1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ends[1]);
+  char written = 0;
+  EXPECT_EQ(::read(ends[0], &written, 1), 1);
+  ::close(ends[0]);
+  ::kill(writer, SIGKILL);
+  ::waitpid(writer, nullptr, 0);
+  EXPECT_EQ(files::ReadText(path), "old");
+  EXPECT_THAT(files::ListFiles(folder.Path("project")), ElementsAre(path));
+}
+
 /// A process that ends at once; its number names no running process until the system hands it out again.
 pid_t EndedProcess() {
   const pid_t child = ::fork();
@@ -178,60 +254,54 @@ pid_t EndedProcess() {
   return child;
 }
 
-TEST(Files, OnlyTheTemporariesOfWritersThatAreGoneAreRemoved) {
+// What a writer killed between its two renames leaves, an empty folder of mode 0700 named for it, goes at the first
+// replacing write in that folder in a later run; nothing else of such a name does, and no file ever.
+TEST(Files, AReplacingWriteRemovesOnlyTheEmptyFoldersThatKilledWritersLeft) {
   const test::TempFolder folder;
-  const std::string mine = fmt::format(".{}-1.tmp", ::getpid());
-  const std::string mineBefore = fmt::format(".{}-2.tmp", ::getpid());
-  const std::string parents = fmt::format(".{}-1.tmp", ::getppid());
-  const std::string ended = fmt::format(".{}-7.tmp", EndedProcess());
-  const std::vector<std::string> kept = {mine,        parents,        ".x-1.tmp", ".12-.tmp",
-                                         "a.1-2.tmp", ended + ".old", "save.tmp"};
-  for (const std::string& name : kept) folder.Write(name, "kept");
-  folder.Write(ended, "gone");
-  folder.Write(mineBefore, "gone");
-  // Last changed before this process started, so written by an earlier one of the same number.
-  std::filesystem::last_write_time(folder.Path(mineBefore),
-                                   std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
-
-  EXPECT_EQ(files::RemoveLeftTemporaries(folder.Path()), 2);
-  std::vector<std::string> expected;
-  for (const std::string& name : kept) expected.push_back(folder.Path(name));
-  std::ranges::sort(expected);
-  EXPECT_EQ(files::ListFiles(folder.Path()), expected);
-}
-
-TEST(Files, AWriteKilledHalfWayLeavesTheOldFileAndTheNextRunsWriteRemovesWhatItLeft) {
-  const test::TempFolder folder;
-  const std::string path = folder.Path("project/stage.bin");
-  const pid_t writer = ::fork();
-  if (writer == 0) {
-    files::WriteText(path, "old");
-    files::File file(path, files::File::Mode::Replace);
-    const Bytes chunk(1 << 20, 7);
-    for (int i = 0; i < 64; ++i) file.Write(chunk);
-    ::pause();
-    ::_exit(0);
+  const std::string path = folder.Write("stage.bin", "old");
+  const pid_t ended = EndedProcess();
+  struct Left {
+    std::string name;
+    mode_t mode;
+    bool holdsFile, goes;
+  };
+  const Left cases[] = {
+      {fmt::format(".{}-1.tmp", ended), 0700, false, true},
+      {fmt::format(".{}-2.tmp", ended), 0755, false, false},
+      {fmt::format(".{}-3.tmp", ended), 0700, true, false},
+      {fmt::format(".{}-4.tmp", ::getppid()), 0700, false, false},
+      {fmt::format(".{}-x.tmp", ended), 0700, false, false},
+  };
+  for (const Left& left : cases) {
+    const std::string made = folder.Path(left.name);
+    ASSERT_EQ(::mkdir(made.c_str(), left.mode), 0);
+    ::chmod(made.c_str(), left.mode);
+    if (left.holdsFile) folder.Write(left.name + "/new", "kept");
   }
-  std::string temporary;
-  EXPECT_TRUE(test::WaitFor(
-      "a half-written file",
-      [&] {
-        const std::vector<std::string> found =
-            files::IsFolder(folder.Path("project"))
-                ? files::ListFiles(folder.Path("project"), files::Depth::Top, fmt::format(".{}-*.tmp", writer))
-                : std::vector<std::string>();
-        temporary = found.empty() ? "" : found[0];
-        return !temporary.empty() && files::Size(temporary) > (1 << 20);
-      },
-      std::chrono::seconds(60)));
-  ::kill(writer, SIGKILL);
-  ::waitpid(writer, nullptr, 0);
-  EXPECT_EQ(files::ReadText(path), "old");
-  EXPECT_TRUE(files::IsFile(temporary));
-
+  const std::string file = folder.Write(fmt::format(".{}-5.tmp", ended), "kept");
   files::WriteText(path, "new");
   EXPECT_EQ(files::ReadText(path), "new");
-  EXPECT_THAT(files::ListFiles(folder.Path("project")), ElementsAre(path));
+  for (const Left& left : cases) EXPECT_EQ(files::IsFolder(folder.Path(left.name)), !left.goes) << left.name;
+  EXPECT_EQ(files::ReadText(file), "kept");
+}
+
+// A file opened through a link to its folder lands in that folder when the folder has moved before the close, as a
+// file written in place would; and files named as temporaries, which are not the writer's, are left alone.
+TEST(Files, AReplacingWriteLandsInItsFolderWhereverItMovedAndTouchesNoOtherName) {
+  const test::TempFolder folder;
+  const std::string real = folder.Path("real");
+  folder.Write("real/stage.bin", "old");
+  const std::vector<std::string> others = {fmt::format(".{}-1.tmp", ::getpid()), ".424242-1.tmp", ".1798816148-3.tmp"};
+  for (const std::string& name : others) folder.Write("real/" + name, "kept");
+  std::filesystem::create_symlink(real, folder.Path("alias"));
+  files::File file(folder.Path("alias/stage.bin"), files::File::Mode::Replace);
+  file.Write(ToBytes("new"));
+  files::Rename(real, folder.Path("moved"));
+  file.Close();
+  EXPECT_EQ(files::ReadText(folder.Path("moved/stage.bin")), "new");
+  files::WriteText(folder.Path("moved/other.bin"), "other");
+  for (const std::string& name : others) EXPECT_EQ(files::ReadText(folder.Path("moved/" + name)), "kept") << name;
+  EXPECT_EQ(files::ListFiles(folder.Path("moved")).size(), others.size() + 2);
 }
 
 }  // namespace
