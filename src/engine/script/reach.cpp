@@ -194,12 +194,62 @@ void HoldToTimeLeft(Lua lua, int at) {
   }
 }
 
+/// In place of the error at 1, which the library's function raised itself, the error that the library makes when a
+/// script calls that function: named as the script called its stand-in, at level 2, and placed at the stand-in's
+/// caller.
+void PlaceAsCalledByScript(lua_State* thread) {
+  std::string_view message = TextAt(thread, 1);
+  lua_Debug standIn;
+  if (!lua_getstack(thread, 2, &standIn) || !lua_getinfo(thread, "n", &standIn)) return;
+  int argument = 0, read = 0;
+  if (std::sscanf(message.data(), "bad argument #%d to '?' (%n", &argument, &read) == 1 && read > 0) {
+    // The library's own rule for a method: its receiver is not counted.
+    const char* name = standIn.name ? standIn.name : "?";
+    const bool method = standIn.namewhat && std::string_view(standIn.namewhat) == "method";
+    const std::string_view reason = message.substr(static_cast<size_t>(read));
+    if (method && argument == 1) {
+      lua_pushfstring(thread, "calling '%s' on bad self (%s", name, std::string(reason).c_str());
+    } else {
+      lua_pushfstring(thread, "bad argument #%d to '%s' (%s", method ? argument - 1 : argument, name,
+                      std::string(reason).c_str());
+    }
+    lua_replace(thread, 1);
+  }
+  luaL_where(thread, 3);
+  lua_insert(thread, 1);
+  lua_concat(thread, 2);
+}
+
+/// The message handler of a stand-in's call of the library's function, whose token is its second upvalue. The library
+/// names and places an error that the function raises itself by the function's caller, which is the stand-in, a
+/// function of C that no script named and that has no line: such an error is made as it is when a script calls the
+/// library's function. An error raised deeper, in what the function called, passes on as it is, with the traceback of
+/// where it was raised.
+int PlaceOwnError(lua_State* thread) {
+  lua_settop(thread, 1);
+  lua_Debug raiser;
+  // Level 0 is this handler, 1 the function that raised the error.
+  if (lua_type(thread, 1) == LUA_TSTRING && lua_getstack(thread, 1, &raiser) && lua_getinfo(thread, "f", &raiser)) {
+    PushStore(thread, &tokensKey);
+    lua_pushvalue(thread, lua_upvalueindex(2));
+    lua_rawget(thread, -2);
+    const bool own = lua_rawequal(thread, -1, -3) != 0;
+    lua_settop(thread, 1);
+    if (own) PlaceAsCalledByScript(thread);
+  }
+  lua_settop(thread, 1);
+  MachineOf(thread).NoteRaisedHere(thread);
+  return 1;
+}
+
 int CallHidden(Lua lua) {
   if (const int seconds = static_cast<int>(lua_tointeger(lua, lua_upvalueindex(3)))) HoldToTimeLeft(lua, seconds);
+  lua_pushvalue(lua, lua_upvalueindex(4));
   PushHiddenOfCaller(lua);
   lua_insert(lua, 1);
-  lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
-  return lua_gettop(lua);
+  lua_insert(lua, 1);
+  if (lua_pcall(lua, lua_gettop(lua) - 2, LUA_MULTRET, 1) != 0) lua_error(lua);
+  return lua_gettop(lua) - 1;
 }
 
 /// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack.
@@ -213,7 +263,10 @@ void StandIn(Lua lua, lua_CFunction body, int seconds) {
   lua_rawset(lua, -3);
   lua_pop(lua, 1);
   lua_pushinteger(lua, seconds);
-  PushFunction(lua, body, 2);
+  lua_pushvalue(lua, -2);
+  PushFunction(lua, &PlaceOwnError, 1);
+  HideFromStack(lua, -1);
+  PushFunction(lua, body, 3);
   lua_replace(lua, function);
 }
 
