@@ -581,5 +581,31 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
               testing::StartsWith("chunk:2: module 'Features.Helpres' not found:"));
 }
 
+// `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
+TEST_F(ReachTest, DofilePassesOnWhatTheChunkRaisesUnchanged) {
+  test::TempFolder folder;
+  Folders::Configure(folder.Path("content"), folder.Path("home"));
+  files::CreateFolder(folder.Path("home"));
+  lua_State* plain = luaL_newstate();
+  const ScopeExit closePlain([&] { lua_close(plain); });
+  luaL_openlibs(plain);
+  const std::string home = folder.Path("home");
+  files::WriteText(home + "/text.lua", "local x = 1\nerror('from the chunk')");
+  files::WriteText(home + "/level.lua", "error('from its caller', 2)");
+  files::WriteText(home + "/bare.lua", "error('bare', 0)");
+  files::WriteText(home + "/table.lua", "error(Raised)");
+  files::WriteText(home + "/broken.lua", "x = = 1");
+  for (const char* name : {"text", "level", "bare", "table", "broken", "missing"}) {
+    const std::string body = fmt::format("dofile('{}/{}.lua')", home, name);
+    EXPECT_EQ(HowItEnds(*lua, body), HowItEnds(plain, body)) << name;
+  }
+  EXPECT_EQ(HowItEnds(*lua, fmt::format("dofile('{}/table.lua')", home)), "the raised table");
+  EXPECT_EQ(HowItEnds(*lua, fmt::format("dofile('{}/text.lua')", home)),
+            fmt::format("{}/text.lua:2: from the chunk", home));
+  // What it runs still answers its results.
+  files::WriteText(home + "/answers.lua", "return 1, 2");
+  EXPECT_EQ(Show(fmt::format("select('#', dofile('{}/answers.lua'))", home)), "2");
+}
+
 }  // namespace
 }  // namespace quorvel
