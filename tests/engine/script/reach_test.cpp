@@ -530,7 +530,7 @@ std::string HowItEnds(ScriptState& state, std::string_view body) {
 // as the library names and places it when a script calls the function: at the script's line, with the name that the
 // script called it by (a method's receiver not counted), and with no place when `pcall` calls it. What the function's
 // callbacks raise passes on as it is, a table as the same table. Each counted function, called in each way with
-// generated arguments, ends as it does in a state of Lua's own.
+// generated arguments, and each function that `coroutine.wrap` makes, ends as it does in a state of Lua's own.
 TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
   lua_State* plain = luaL_newstate();
   const ScopeExit closePlain([&] { lua_close(plain); });
@@ -575,10 +575,34 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
       if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
     }
   }
+  // The function that `coroutine.wrap` makes stands in for the library's too, which places what the coroutine raised
+  // at the line that called it.
+  for (const std::string_view body :
+       {"coroutine.wrap(function() error('x') end)()",
+        "local f = coroutine.wrap(function() local g = coroutine.wrap(function() error('x') end) g() end) f()",
+        "coroutine.wrap(function() error(Raised) end)()", "local f = coroutine.wrap(function() end) f() f()",
+        "local t = {f = coroutine.wrap(function() error('x') end)} t:f()"}) {
+    const std::string theirs = HowItEnds(plain, body);
+    const std::string ours = HowItEnds(*lua, body);
+    if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
+  }
   EXPECT_THAT(differences, testing::IsEmpty());
   // The one that this is for: a missing module names the line that required it.
   EXPECT_THAT(ErrorOf("local x = 1\nrequire('Features.Helpres')"),
               testing::StartsWith("chunk:2: module 'Features.Helpres' not found:"));
+  // What a module raises as it runs is reported with the trace from where it was raised, through `require`.
+  lua->readFile = [](std::string_view name) -> std::optional<std::string> {
+    if (name != "Features/Deep") return std::nullopt;
+    return "local function Inner() error('deep down') end\nInner()";
+  };
+  try {
+    lua->DoString("local x = 1\nrequire('Features.Deep')");
+    ADD_FAILURE() << "the module raised nothing";
+  } catch (const ScriptFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Features/Deep:1: deep down");
+    EXPECT_THAT(failure.Traceback(), testing::ContainsRegex("Features/Deep:1: in function 'Inner'(.|\n)*in function "
+                                                            "'require'\n\tchunk:2: in main chunk"));
+  }
 }
 
 // `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
