@@ -443,10 +443,10 @@ int Machine::Raise(lua_State* thread) {
   return lua_error(thread);
 }
 
-void Machine::NoteRaisedHere(lua_State* thread) {
+void Machine::NoteRaisedHere(lua_State* thread, int level) {
   if (lua_type(thread, -1) != LUA_TSTRING) return;
   _passedOn = TextAt(thread, -1);
-  luaL_traceback(thread, thread, nullptr, 1);
+  luaL_traceback(thread, thread, nullptr, level);
   _traceback = TextAt(thread, -1);
   lua_pop(thread, 1);
 }
