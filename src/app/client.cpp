@@ -1,6 +1,8 @@
 #include "app/client.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "app/game.h"
 #include "app/main.h"
@@ -8,6 +10,7 @@
 #include "camera/input/touch_simulator.h"
 #include "camera/mate_x.h"
 #include "core/defines.h"
+#include "core/logging/log_file.h"
 #include "core/routine_manager.h"
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
@@ -46,14 +49,36 @@ bool ReadBinaryI18nSwitch() {
   return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
 }
 
-/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once. The
-/// scripts may have taken the launcher's box away before they failed, so it is made again.
+/// The reason as the box can show it: whole, or as many of its first lines as fit (or of its first line's
+/// characters), then where the whole text is. The log file and the terminal have it whole.
+std::string FittedReason(const UIMassageBox& box, std::string_view reason) {
+  if (box.ShowsWhole(reason)) return std::string(reason);
+  const std::string rest = fmt::format("… The whole message is in {}", LogFile::LOG_PATH());
+  const auto withRest = [&](std::string_view shown) { return fmt::format("{}\n{}", shown, rest); };
+  for (size_t end = reason.rfind('\n'); end != std::string_view::npos && end > 0; end = reason.rfind('\n', end - 1)) {
+    if (box.ShowsWhole(withRest(reason.substr(0, end)))) return withRest(reason.substr(0, end));
+  }
+  // A first line too long for the box: the most of its characters that fit, never cut inside one.
+  const std::string_view first = reason.substr(0, reason.find('\n'));
+  std::vector<size_t> ends;
+  for (size_t at = 1; at < first.size(); ++at) {
+    if ((static_cast<unsigned char>(first[at]) & 0xC0) != 0x80) ends.push_back(at);
+  }
+  const auto fitting =
+      std::ranges::partition_point(ends, [&](size_t end) { return box.ShowsWhole(withRest(first.substr(0, end))); });
+  const size_t fits = fitting == ends.begin() ? 0 : *std::prev(fitting);
+  return withRest(first.substr(0, fits));
+}
+
+/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once, with
+/// the reason whole. The scripts may have taken the launcher's box away before they failed, so it is made again.
 void EndFailedStart(std::string_view reason) {
   UIMassageBox::Init();
   const Ref<UIMassageBox> box = UIMassageBox::Instance();
   const auto quit = [] { Engine::Quit(EXIT_FAILURE); };
   if (!box) return quit();
-  box->Show(nullptr, reason, "The game cannot start", "Quit", quit);
+  const std::string shown = Engine::IsAttended() ? FittedReason(*box, reason) : std::string(reason);
+  box->Show(nullptr, shown, "The game cannot start", "Quit", quit);
 }
 
 }  // namespace

@@ -158,7 +158,8 @@ TEST_F(ScriptLimitsTest, NestingThroughCWithoutEndIsAnErrorAndTheClientPlaysOn) 
   EXPECT_EQ(RunClient(folder.Path("client-home")), 0);
   EXPECT_EQ(Count("at start Init.lua:2: C stack overflow"), 1);
   EXPECT_EQ(Count("caught Init.lua:3: C stack overflow"), 1);
-  EXPECT_EQ(Count("UpdateEvent handler the function at Init.lua:7: Init.lua:2: C stack overflow"), 1);
+  // A wrapped coroutine's error is placed at the line that called its function, as Lua's own `wrap` places it.
+  EXPECT_EQ(Count("UpdateEvent handler the function at Init.lua:7: Init.lua:10: Init.lua:2: C stack overflow"), 1);
   // Through the engine's calls of handlers, each call further out passing the failure on with its line.
   EXPECT_EQ(Count({"UpdateEvent handler the function at Init.lua:7: Init.lua:12: Init.lua:4: Init.lua:4: ",
                    "Init.lua:4: C stack overflow"}),

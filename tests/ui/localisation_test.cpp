@@ -4,6 +4,7 @@
 
 #include "app/client.h"
 #include "app/main.h"
+#include "core/logging/log_file.h"
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/template.h"
 #include "engine/base/bytes.h"
@@ -200,6 +201,51 @@ TEST_F(LocalisationTest, AStartThatFailsAfterTheGameTookOverShowsWhyInABoxWhoseB
   ASSERT_TRUE(StepUntil(&Engine::QuitRequested));
   EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
 }
+
+// A module that is missing is named with the line that required it. The terminal shows the whole reason, and the box
+// all of it, or as many of its lines as it has room for and where the whole text is; never a line cut at its foot.
+// The module's name makes the reason fit, fit by its first lines, or have a first line too long for the box.
+class FailedStartTest : public test::GameTest, public testing::WithParamInterface<int> {};
+
+TEST_P(FailedStartTest, AMissingModuleIsNamedWithItsLineAndTheBoxShowsTheWholeReasonOrWhereItIs) {
+  const std::string module = "Features.Helpres" + std::string(static_cast<size_t>(GetParam()), 's');
+  Install({{"scripts/Init.lua", "Main = {}\nrequire('Features.Probe')"},
+           {"scripts/Features/Probe.lua",
+            fmt::format("local Probe = {{}}\n\nlocal Helpers = require('{}')\nreturn Probe", module)}});
+  test::TerminalCapture capture;
+  Main::Start();
+  const bool shown = StepUntil([] { return UIMassageBox::Instance() && UIMassageBox::Instance()->Visible(); });
+  const std::string terminal = capture.Take();
+  ASSERT_TRUE(shown);
+  std::vector<LogEntry> failures = log.Entries();
+  std::erase_if(failures, [](const LogEntry& entry) { return entry.kind != LogKind::Exception; });
+  ASSERT_EQ(failures.size(), 1u);
+  const std::string reason = failures[0].message;
+  EXPECT_EQ(log.TakeErrors(fmt::format("module '{}' not found", module)), 1);
+  EXPECT_THAT(reason, testing::StartsWith(fmt::format("Features/Probe:3: module '{}' not found:\n\t", module)));
+  EXPECT_THAT(text::Lines(reason), testing::SizeIs(testing::Gt(2)));
+  EXPECT_THAT(terminal, testing::HasSubstr(fmt::format("exception: {}\n", reason)));
+
+  const std::string message = SceneObject::Find("message")->GetComponent<Label>()->Text();
+  EXPECT_TRUE(UIMassageBox::Instance()->ShowsWhole(message)) << message;
+  if (GetParam() == 0) {
+    EXPECT_EQ(message, reason);
+    return;
+  }
+  EXPECT_NE(message, reason);
+  const std::string where = fmt::format("\n… The whole message is in {}", LogFile::LOG_PATH());
+  ASSERT_THAT(message, testing::EndsWith(where));
+  const std::string part = message.substr(0, message.size() - where.size());
+  EXPECT_THAT(reason, testing::StartsWith(part));
+  EXPECT_GT(part.size(), 40u) << "the box has room for more than this";
+  // A part of whole lines, unless the first line alone is too long.
+  if (GetParam() < 200) {
+    EXPECT_EQ(reason[part.size()], '\n');
+  }
+  EXPECT_EQ(reason.find('\n') < part.size(), GetParam() < 200) << part;
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailedStartTest, testing::Values(0, 60, 400));
 
 // A headless run has nobody to show that box to: it says why and ends at once.
 TEST_F(LocalisationTest, AHeadlessStartThatFailsAfterTheGameTookOverEndsAtOnceWithTheReason) {

@@ -55,9 +55,10 @@ void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
   if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace || entry.repeat)))
     return;
   const std::string_view whole = std::string_view(entry.message).substr(FrameStampLength(entry.message));
-  // What follows a warning's first line is mostly a stack, which the log file keeps.
-  const std::string_view message =
-      echo == Log::Echo::All || entry.kind == LogKind::Notice ? whole : whole.substr(0, whole.find('\n'));
+  // What follows a warning's or an error's first line is mostly a stack, which the log file keeps. An exception's text
+  // is the failure's own, whose trace is kept apart, and the terminal shows it whole, as a notice.
+  const bool shownWhole = echo == Log::Echo::All || entry.kind == LogKind::Notice || entry.kind == LogKind::Exception;
+  const std::string_view message = shownWhole ? whole : whole.substr(0, whole.find('\n'));
   const std::string_view prefix = kPrefixes[static_cast<size_t>(entry.kind)];
   std::string line = fmt::format("{}{}\n", prefix, message);
   if (const LogGloss gloss = glosses.load()) {

@@ -443,6 +443,14 @@ int Machine::Raise(lua_State* thread) {
   return lua_error(thread);
 }
 
+void Machine::NoteRaisedHere(lua_State* thread, int level) {
+  if (lua_type(thread, -1) != LUA_TSTRING) return;
+  _passedOn = TextAt(thread, -1);
+  luaL_traceback(thread, thread, nullptr, level);
+  _traceback = TextAt(thread, -1);
+  lua_pop(thread, 1);
+}
+
 Ref<ObjectShare> Machine::Share(Object& object) {
   const auto found = _shares.find(&object);
   return found != _shares.end() ? Ref(found->second) : MakeRef<ObjectShare>(*this, object);

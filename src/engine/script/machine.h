@@ -173,6 +173,10 @@ class Machine : public Object {
   /// Notes the failure that `Raise` turns into a Lua error once the C++ handler has been left.
   void NoteFailure(const std::exception& failure, const BoundMember* member);
   int Raise(lua_State* thread);
+  /// In the message handler of a protected call of the engine's that raises its error again, with that error on top:
+  /// notes the traceback from where it was raised, the function at `level` and out, which the outermost handler then
+  /// reports, not the one from where it was raised again.
+  void NoteRaisedHere(lua_State* thread, int level);
 
   /// Counts one level of native nesting, so that runaway recursion fails before the native stack does: each call from
   /// Lua into C that may reach Lua again, and each call from C into Lua, takes native stack that LuaJIT counts nowhere.

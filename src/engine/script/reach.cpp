@@ -194,12 +194,93 @@ void HoldToTimeLeft(Lua lua, int at) {
   }
 }
 
+/// In place of the error at 1, which the library's function raised itself, the error that the library makes when a
+/// script calls that function: named as the script called its stand-in, at level `standIn`, and placed at the
+/// stand-in's caller.
+void PlaceAsCalledByScript(lua_State* thread, int standIn) {
+  std::string_view message = TextAt(thread, 1);
+  lua_Debug called;
+  if (!lua_getstack(thread, standIn, &called) || !lua_getinfo(thread, "n", &called)) return;
+  int argument = 0, read = 0;
+  if (std::sscanf(message.data(), "bad argument #%d to '?' (%n", &argument, &read) == 1 && read > 0) {
+    // The library's own rule for a method: its receiver is not counted.
+    const char* name = called.name ? called.name : "?";
+    const bool method = called.namewhat && std::string_view(called.namewhat) == "method";
+    const std::string reason(message.substr(static_cast<size_t>(read)));
+    if (method && argument == 1) {
+      lua_pushfstring(thread, "calling '%s' on bad self (%s", name, reason.c_str());
+    } else {
+      lua_pushfstring(thread, "bad argument #%d to '%s' (%s", method ? argument - 1 : argument, name, reason.c_str());
+    }
+    lua_replace(thread, 1);
+  }
+  luaL_where(thread, standIn + 1);
+  lua_insert(thread, 1);
+  lua_concat(thread, 2);
+}
+
+/// The work of `PlaceOwnError`, called protected with the error and the stand-in, one level further in: level 0 is
+/// this function, 1 the handler, 2 the function that raised the error and 3 the stand-in.
+int PlaceOwnErrorProtected(lua_State* thread) {
+  lua_Debug raiser;
+  if (lua_type(thread, 1) == LUA_TSTRING && lua_getstack(thread, 2, &raiser) && lua_getinfo(thread, "f", &raiser) &&
+      lua_getupvalue(thread, 2, 2)) {
+    // The stand-in's token, and the library's function that it stands for (some of which are Lua's).
+    PushStore(thread, &tokensKey);
+    lua_pushvalue(thread, 4);
+    lua_rawget(thread, -2);
+    const bool own = lua_rawequal(thread, -1, 3) != 0;
+    lua_settop(thread, 1);
+    if (own) PlaceAsCalledByScript(thread, 3);
+  }
+  lua_settop(thread, 1);
+  MachineOf(thread).NoteRaisedHere(thread, 2);
+  return 1;
+}
+
+/// The message handler of a stand-in's call of the library's function. The library names and places an error that
+/// the function raises itself by the function's caller, which is the stand-in, a function of C that no script named
+/// and that has no line: such an error is made as it is when a script calls the library's function. An error raised
+/// deeper, in what the function called, passes on as it is, with the traceback of where it was raised; so does any
+/// error where the heap has no room to do more.
+int PlaceOwnError(lua_State* thread) {
+  lua_settop(thread, 1);
+  lua_Debug standIn;
+  // Level 0 is this handler, 1 the function that raised the error, 2 the stand-in.
+  if (!lua_getstack(thread, 2, &standIn) || !lua_getinfo(thread, "f", &standIn)) return 1;
+  lua_pushvalue(thread, lua_upvalueindex(2));
+  lua_pushvalue(thread, 1);
+  lua_pushvalue(thread, 2);
+  if (lua_pcall(thread, 2, 1, 0) != 0) lua_settop(thread, 1);
+  return 1;
+}
+
+/// Where the one `PlaceOwnError` of the state's stand-ins is kept.
+char placeOwnErrorKey;
+
+/// Pushes the message handler of the stand-ins, making it on first use.
+void PushPlaceOwnError(Lua lua) {
+  lua_pushlightuserdata(lua, &placeOwnErrorKey);
+  lua_rawget(lua, LUA_REGISTRYINDEX);
+  if (!lua_isnil(lua, -1)) return;
+  lua_pop(lua, 1);
+  PushFunction(lua, &PlaceOwnErrorProtected);
+  HideFromStack(lua, -1);
+  PushFunction(lua, &PlaceOwnError, 1);
+  HideFromStack(lua, -1);
+  lua_pushlightuserdata(lua, &placeOwnErrorKey);
+  lua_pushvalue(lua, -2);
+  lua_rawset(lua, LUA_REGISTRYINDEX);
+}
+
 int CallHidden(Lua lua) {
   if (const int seconds = static_cast<int>(lua_tointeger(lua, lua_upvalueindex(3)))) HoldToTimeLeft(lua, seconds);
+  lua_pushvalue(lua, lua_upvalueindex(4));
   PushHiddenOfCaller(lua);
   lua_insert(lua, 1);
-  lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
-  return lua_gettop(lua);
+  lua_insert(lua, 1);
+  if (lua_pcall(lua, lua_gettop(lua) - 2, LUA_MULTRET, 1) != 0) lua_error(lua);
+  return lua_gettop(lua) - 1;
 }
 
 /// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack.
@@ -213,7 +294,8 @@ void StandIn(Lua lua, lua_CFunction body, int seconds) {
   lua_rawset(lua, -3);
   lua_pop(lua, 1);
   lua_pushinteger(lua, seconds);
-  PushFunction(lua, body, 2);
+  PushPlaceOwnError(lua);
+  PushFunction(lua, body, 3);
   lua_replace(lua, function);
 }
 

@@ -272,11 +272,13 @@ int CallConfined(Lua lua) {
   return lua_gettop(lua);
 }
 
-/// `dofile` as `loadfile` and a call, so that the library's own function is never on the stack of what it runs.
+/// `dofile` as `loadfile` and a call, so that the library's own function is never on the stack of what it runs. As the
+/// library's, it raises the reason that the file does not load, and what the chunk raises, unchanged: the value as it
+/// is, with no place put before it.
 int DoFile(Lua lua) {
   lua_settop(lua, 1);
-  if (CallConfined<kLoadFile>(lua) == 2) throw ScriptFailure(std::string(TextAt(lua, -1)));
-  if (lua_pcall(lua, 0, LUA_MULTRET, 0) != 0) throw ScriptFailure(std::string(TextAt(lua, -1)));
+  if (CallConfined<kLoadFile>(lua) == 2) return lua_error(lua);
+  lua_call(lua, 0, LUA_MULTRET);
   return lua_gettop(lua);
 }
 

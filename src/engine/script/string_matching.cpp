@@ -393,13 +393,25 @@ class Matcher {
   Capture _captures[kMaxCaptures];
 };
 
-/// Whether the pattern has a character that makes it more than its plain text; if not, `find` looks for the text.
-bool HasSpecials(std::string_view pattern) {
-  return pattern.find_first_of(std::string_view("^$*+?.([%-", 10)) != std::string_view::npos;
-}
-
 /// What a plain search answers when the call has run past its time before the needle is found.
 constexpr size_t kOverdue = std::string_view::npos - 1;
+
+enum class Specials { None, Some, Overdue };
+
+/// Whether the pattern has a character that makes it more than its plain text; if not, `find` looks for the text. A
+/// pattern may be as long as a string can be, so it is read in slices, with a look at the call's time between them;
+/// `Overdue` when the call has run past its time before the end. A pattern of one slice, as nearly all are, is read
+/// at once.
+[[gnu::always_inline]] inline Specials FindSpecials(lua_State* thread, std::string_view pattern) {
+  constexpr std::string_view kSpecials("^$*+?.([%-", 10);
+  for (size_t at = 0;; at += kPlacesBetweenLooks) {
+    if (pattern.substr(at, kPlacesBetweenLooks).find_first_of(kSpecials) != std::string_view::npos) {
+      return Specials::Some;
+    }
+    if (pattern.size() - at <= kPlacesBetweenLooks) return Specials::None;
+    if (MachineOf(thread).IsOverdue()) return Specials::Overdue;
+  }
+}
 
 /// Where `needle` first is in `subject` at or after `from`, which is at most its size, or `npos`, in time linear in
 /// both: a needle longer than `kShortNeedle` is looked for by `memmem`, which takes time linear in what it is given,
@@ -469,7 +481,10 @@ int FindOrMatch(lua_State* thread) {
   int64_t start = given >= 3 ? IntegerArgument(thread, 3, 1) : 1;
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
-  if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials({pattern, patternSize}))) {
+  const bool plainText = kFind && given >= 4 && lua_toboolean(thread, 4);
+  const Specials specials = kFind && !plainText ? FindSpecials(thread, {pattern, patternSize}) : Specials::Some;
+  if (specials == Specials::Overdue) return MachineOf(thread).RaiseOverdue(thread);
+  if (plainText || specials == Specials::None) {
     const size_t found = FindPlain(thread, {subject, size}, {pattern, patternSize}, from);
     if (found == kOverdue) return MachineOf(thread).RaiseOverdue(thread);
     if (found == std::string_view::npos) {

@@ -153,6 +153,11 @@ void UIMassageBox::Show(Action onInterrupt, std::string_view message, std::strin
   if (!Engine::IsAttended()) AnswerUnattended(message, title, {&onBtn1, &onBtn2, &onBtn3, &onBtnClose});
 }
 
+bool UIMassageBox::ShowsWhole(std::string_view message) const {
+  const TextLayout layout = _text_message->LayOut(message);
+  return std::ssize(layout.Characters()) >= text::Utf16Length(message);
+}
+
 void UIMassageBox::AnswerUnattended(std::string_view message, std::string_view title,
                                     std::initializer_list<const Action*> actions) {
   const std::string text = title.empty() ? std::string(message) : fmt::format("{}: {}", title, message);

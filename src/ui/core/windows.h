@@ -58,6 +58,8 @@ class UIMassageBox final : public UIWindow {
   void Show(Action onInterrupt, std::string_view message, std::string_view title, std::string_view text1 = {},
             Action onBtn1 = {}, std::string_view text2 = {}, Action onBtn2 = {}, std::string_view text3 = {},
             Action onBtn3 = {}, Action onBtnClose = {});
+  /// Whether the box's message area shows `message` whole, with no line left out at its foot.
+  bool ShowsWhole(std::string_view message) const;
 
  private:
   void ShowAnswer(Label& text, Button& button, std::string_view caption, const Action& action);

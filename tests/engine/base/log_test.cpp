@@ -24,6 +24,8 @@ const EchoCase kEchoCases[] = {
     {"SummaryShowsNoticesWhole", Log::Echo::Summary, LogKind::Notice, "first\nsecond\n", ""},
     {"SummaryCutsWarnings", Log::Echo::Summary, LogKind::Warning, "", "warning: first\n"},
     {"SummaryCutsErrors", Log::Echo::Summary, LogKind::Error, "", "error: first\n"},
+    {"SummaryShowsExceptionsWhole", Log::Echo::Summary, LogKind::Exception, "", "exception: first\nsecond\n"},
+    {"SummaryLeavesOutAnExceptionsTrace", Log::Echo::Summary, LogKind::Exception, "", "", true},
     {"AllShowsInfo", Log::Echo::All, LogKind::Info, "first\nsecond\n", ""},
     {"AllShowsDebug", Log::Echo::All, LogKind::Debug, "debug: first\nsecond\n", ""},
     {"AllShowsWarningsWhole", Log::Echo::All, LogKind::Warning, "", "warning: first\nsecond\n"},

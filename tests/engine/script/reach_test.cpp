@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <lua.hpp>
+#include <random>
 #include <set>
 
 #include "engine/base/files.h"
@@ -421,17 +422,17 @@ TEST_F(ReachTest, ALingeringCloseEndsWithTheCallsTime) {
   lua->DoString("for _, each in ipairs(Taken) do each:close() end server:close()");
 }
 
-// A finalizer that finds no room below the ceiling fails inside the collector: here the files that a script left
-// unclosed after a failed write, whose close may have the text of its reason to make (the system's words, which the
-// heap may hold already, so it does not always fail). A failure stays in the finalizer, where it once left the
-// collection at the end of the call as an error that nothing caught, and the state goes on once the script lets go,
-// with no temporary left behind.
+// A finalizer that finds no room below the heap's ceiling fails inside the collector: here the close of each file
+// that a script left unclosed after a failed write, which must make the text of its reason. That text is the system's
+// words, which the heap may hold already, so the collection runs where the heap holds more than its ceiling lets it
+// take and the text has been swept with the rest of the garbage. A failure stays in its finalizer, where it once left
+// the collection as an error that nothing caught; each is logged, the collection that the engine runs (as an unload
+// of unused resources does) returns, and the state goes on once it has room, with no temporary left behind.
 TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   test::TempFolder folder;
   Folders::Configure(folder.Path("content"), folder.Path("home"));
   files::CreateFolder(folder.Path("home"));
   test::LogCapture log;
-  // The heap's ceiling ends the loops below; the call's time, however slow the machine, never does.
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = size_t{24} << 20});
   // Files may hold no more than a few bytes, so that each write fails and the close of each file fails too.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -440,29 +441,24 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   rlimit small = roomy;
   small.rlim_cur = 16;
   setrlimit(RLIMIT_FSIZE, &small);
-  try {
-    lua->DoString(R"(
-      Held = false
-      collectgarbage("stop")
-      for i = 1, 500 do
-        local file = io.open(("long"):rep(40) .. i, "w")
-        file:write(("x"):rep(8192))
-      end
-      local n = 0
-      pcall(function() while true do n = n + 1 Held = {Held, n .. ("y"):rep(60)} end end)
-      pcall(function() while true do Held = {Held} end end))");
-  } catch (const ScriptFailure&) {
-    // Filled to the ceiling, the call may end in "not enough memory" as it returns.
-  }
+  constexpr int kFiles = 200;
+  lua->DoString(fmt::format(R"(
+    collectgarbage("stop")
+    for i = 1, {} do
+      local file = io.open("unclosed" .. i, "w")
+      assert(not file:write(("x"):rep(8192)))
+    end)",
+                            kFiles));
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::SizeIs(kFiles));
+  lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = lua->MemoryBytes() / 2});
+  EXPECT_NO_THROW(lua->Collect());
   setrlimit(RLIMIT_FSIZE, &roomy);
-  log.TakeErrors("What a script left open failed to close as the collector took it: not enough memory");
+  EXPECT_EQ(log.TakeErrors("What a script left open failed to close as the collector took it: not enough memory"),
+            kFiles);
   log.TakeErrors("The Lua heap holds");
-  lua_pushnil(lua->Native());
-  lua_setglobal(lua->Native(), "Held");
-  lua->Collect();
+  lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = size_t{24} << 20});
   EXPECT_EQ(lua->DoString("collectgarbage('restart') return 1 + 1").As<int>(), 2);
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
-  log.TakeErrors("The Lua heap holds");
 }
 
 // A script asks for the locale, but changes it for no one: it is the whole process's.
@@ -496,6 +492,143 @@ TEST_F(ReachTest, PrintWritesALineOfTheLog) {
   EXPECT_EQ(entries.back().message, "a\t1\tnil\town");
   EXPECT_THAT(ErrorOf("print(setmetatable({}, {__tostring = function() return {} end}))"),
               HasSubstr("'tostring' must return a string to 'print'"));
+}
+
+/// A chunk that runs `body` as the inside of a function on line 2 and answers how it ends: "no error", the first line
+/// of the text that it raised, "the raised table" for the global table `Raised`, or the type of what else it raised.
+std::string CaseChunk(std::string_view body) {
+  return fmt::format(R"(Raised = Raised or {{}}
+local function case() {} end
+local ok, raised = pcall(case)
+if ok then return "no error" elseif raised == Raised then return "the raised table" end
+if type(raised) ~= "string" then return type(raised) end
+return (raised:gsub("\n.*", "")))",
+                     body);
+}
+
+/// How `body` ends in a state of Lua's own, named "frame".
+std::string HowItEnds(lua_State* plain, std::string_view body) {
+  const std::string chunk = CaseChunk(body);
+  if (luaL_loadbuffer(plain, chunk.data(), chunk.size(), "=frame") != 0 || lua_pcall(plain, 0, 1, 0) != 0) {
+    return fmt::format("the case failed: {}", lua_tostring(plain, -1));
+  }
+  std::string shown = lua_tostring(plain, -1);
+  lua_settop(plain, 0);
+  return shown;
+}
+
+/// How `body` ends in the engine's state.
+std::string HowItEnds(ScriptState& state, std::string_view body) {
+  try {
+    return state.DoString(CaseChunk(body), "frame").As<std::string>();
+  } catch (const ScriptFailure& failure) {
+    return fmt::format("the case failed: {}", failure.what());
+  }
+}
+
+// Where the engine stands in for a library's function, an error that the function raises itself is named and placed
+// as the library names and places it when a script calls the function: at the script's line, with the name that the
+// script called it by (a method's receiver not counted), and with no place when `pcall` calls it. What the function's
+// callbacks raise passes on as it is, a table as the same table. Each counted function, called in each way with
+// generated arguments, and each function that `coroutine.wrap` makes, ends as it does in a state of Lua's own.
+TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
+  lua_State* plain = luaL_newstate();
+  const ScopeExit closePlain([&] { lua_close(plain); });
+  luaL_openlibs(plain);
+  std::vector<std::string> functions;
+  for (const script::Reachable& reachable : script::LibraryReach()) {
+    const std::string_view place = reachable.place;
+    if ((reachable.reach != Reach::Counted && reachable.reach != Reach::Waits) || place.starts_with('<') ||
+        place.starts_with("socket")) {
+      continue;
+    }
+    std::string expression(place);
+    if (expression.ends_with(".1")) expression = expression.substr(0, expression.size() - 2) + "[1]";
+    functions.push_back(expression);
+  }
+  ASSERT_THAT(functions, testing::IsSupersetOf({"require", "string.format", "table.sort", "coroutine.resume"}));
+  const std::string_view arguments[] = {"nil",
+                                        "{}",
+                                        "'%d'",
+                                        "'Features.Helpres'",
+                                        "3",
+                                        "{3, 1, 2, 5, 4, 9, 8, 7, 6, 10, 12, 11, 13}",
+                                        "function() error('deep') end",
+                                        "function() error(Raised) end",
+                                        "function() return true end",
+                                        "coroutine.create(function() error('inside') end)"};
+  std::mt19937 generate(20270101);
+  const auto below = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(generate); };
+  std::vector<std::string> differences;
+  for (const std::string& function : functions) {
+    for (int i = 0; i < 60; ++i) {
+      std::string given;
+      for (size_t n = below(4); n > 0; --n)
+        given += fmt::format("{}{}", given.empty() ? "" : ", ", arguments[below(10)]);
+      const std::string forms[] = {
+          fmt::format("{}({})", function, given),
+          fmt::format("local ok, raised = pcall({}{}{}) error(raised, 0)", function, given.empty() ? "" : ", ", given),
+          fmt::format("local t = {{f = {}}} t:f({})", function, given)};
+      const std::string& body = forms[i % 3];
+      const std::string theirs = HowItEnds(plain, body);
+      const std::string ours = HowItEnds(*lua, body);
+      if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
+    }
+  }
+  // The function that `coroutine.wrap` makes stands in for the library's too, which places what the coroutine raised
+  // at the line that called it.
+  for (const std::string_view body :
+       {"coroutine.wrap(function() error('x') end)()",
+        "local f = coroutine.wrap(function() local g = coroutine.wrap(function() error('x') end) g() end) f()",
+        "coroutine.wrap(function() error(Raised) end)()", "local f = coroutine.wrap(function() end) f() f()",
+        "local t = {f = coroutine.wrap(function() error('x') end)} t:f()"}) {
+    const std::string theirs = HowItEnds(plain, body);
+    const std::string ours = HowItEnds(*lua, body);
+    if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
+  }
+  EXPECT_THAT(differences, testing::IsEmpty());
+  // The one that this is for: a missing module names the line that required it.
+  EXPECT_THAT(ErrorOf("local x = 1\nrequire('Features.Helpres')"),
+              testing::StartsWith("chunk:2: module 'Features.Helpres' not found:"));
+  // What a module raises as it runs is reported with the trace from where it was raised, through `require`.
+  lua->readFile = [](std::string_view name) -> std::optional<std::string> {
+    if (name != "Features/Deep") return std::nullopt;
+    return "local function Inner() error('deep down') end\nInner()";
+  };
+  try {
+    lua->DoString("local x = 1\nrequire('Features.Deep')");
+    ADD_FAILURE() << "the module raised nothing";
+  } catch (const ScriptFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Features/Deep:1: deep down");
+    EXPECT_THAT(failure.Traceback(), testing::ContainsRegex("Features/Deep:1: in function 'Inner'(.|\n)*in function "
+                                                            "'require'\n\tchunk:2: in main chunk"));
+  }
+}
+
+// `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
+TEST_F(ReachTest, DofilePassesOnWhatTheChunkRaisesUnchanged) {
+  test::TempFolder folder;
+  Folders::Configure(folder.Path("content"), folder.Path("home"));
+  files::CreateFolder(folder.Path("home"));
+  lua_State* plain = luaL_newstate();
+  const ScopeExit closePlain([&] { lua_close(plain); });
+  luaL_openlibs(plain);
+  const std::string home = folder.Path("home");
+  files::WriteText(home + "/text.lua", "local x = 1\nerror('from the chunk')");
+  files::WriteText(home + "/level.lua", "error('from its caller', 2)");
+  files::WriteText(home + "/bare.lua", "error('bare', 0)");
+  files::WriteText(home + "/table.lua", "error(Raised)");
+  files::WriteText(home + "/broken.lua", "x = = 1");
+  for (const char* name : {"text", "level", "bare", "table", "broken", "missing"}) {
+    const std::string body = fmt::format("dofile('{}/{}.lua')", home, name);
+    EXPECT_EQ(HowItEnds(*lua, body), HowItEnds(plain, body)) << name;
+  }
+  EXPECT_EQ(HowItEnds(*lua, fmt::format("dofile('{}/table.lua')", home)), "the raised table");
+  EXPECT_EQ(HowItEnds(*lua, fmt::format("dofile('{}/text.lua')", home)),
+            fmt::format("{}/text.lua:2: from the chunk", home));
+  // What it runs still answers its results.
+  files::WriteText(home + "/answers.lua", "return 1, 2");
+  EXPECT_EQ(Show(fmt::format("select('#', dofile('{}/answers.lua'))", home)), "2");
 }
 
 }  // namespace

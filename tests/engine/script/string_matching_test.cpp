@@ -475,6 +475,16 @@ TEST_F(StringMatchingTest, PlainSearchesFindWhatTheLibrarysFinds) {
       "string.find('ab', 'b', 1, nil)",
       "string.find('a.b', 'a.b', 1, {})",
   };
+  // A special character on either side of the places where `find`'s scan of the pattern for one looks at the time,
+  // in a pattern that matches at once and in one that fails at once.
+  for (const int before : {65534, 65535, 65536, 65537, 131071, 131072, 131073}) {
+    for (const char* special : {".", "%a", "x?", "(x)", "[x]", "x$"}) {
+      for (const char* subject : {"('a'):rep({}) .. 'x'", "'b'"}) {
+        expressions.push_back(fmt::format("string.find({}, ('a'):rep({}) .. '{}')",
+                                          fmt::format(fmt::runtime(subject), before), before, special));
+      }
+    }
+  }
   for (const int before : {65533, 65534, 65535, 65536, 65537, 131071, 131072, 131073, 200000}) {
     for (const char* init : {"nil", "3", "-70000", "65536", "65537"}) {
       expressions.push_back(fmt::format("string.find(('x'):rep({}) .. 'ab' .. ('x'):rep(9), 'ab', {})", before, init));
@@ -574,6 +584,24 @@ TEST_F(StringMatchingTest, AMatchPastTheCallsTimeEndsWithTheCallsError) {
       EXPECT_LT(secondsSince(start), most) << call;
     }
   }
+
+  // `find` reads the whole pattern for a special character before it searches, which a pattern as long as a string
+  // can be makes long: a pattern without one, whose plain text is longer than the subject, and one whose only special
+  // character is its last.
+  for (const std::string_view pattern : {"('a'):rep(2^28)", "('a'):rep(2^28) .. '.'"}) {
+    lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = 0});
+    const auto making = std::chrono::steady_clock::now();
+    EXPECT_EQ(ErrorOf(fmt::format("Long = {}", pattern)), "no error");
+    const double most = 40 * kLimit + 10 * secondsSince(making);
+    lua->SetLimits({.maxCallSeconds = kLimit, .maxHeapBytes = 0});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THAT(ErrorOf("return string.find('x', Long)"),
+                HasSubstr("the call from the engine has run for more than 0.05 s"))
+        << pattern;
+    EXPECT_LT(secondsSince(start), most) << pattern;
+  }
+  lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = 0});
+  lua->DoString("Long = nil collectgarbage()");
 
   // What a table or a function gives `gsub` for each match is copied into its result, however long.
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = 0});
