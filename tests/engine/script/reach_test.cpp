@@ -427,7 +427,8 @@ TEST_F(ReachTest, ALingeringCloseEndsWithTheCallsTime) {
 // words, which the heap may hold already, so the collection runs where the heap holds more than its ceiling lets it
 // take and the text has been swept with the rest of the garbage. A failure stays in its finalizer, where it once left
 // the collection as an error that nothing caught; each is logged, the collection that the engine runs (as an unload
-// of unused resources does) returns, and the state goes on once it has room, with no temporary left behind.
+// of unused resources does) returns, and the state goes on once it has room, and no file that failed to close is left
+// behind.
 TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   test::TempFolder folder;
   Folders::Configure(folder.Path("content"), folder.Path("home"));
@@ -449,7 +450,8 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
       assert(not file:write(("x"):rep(8192)))
     end)",
                             kFiles));
-  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::SizeIs(kFiles));
+  // A new file has no name until it is whole, so the open files show nowhere yet.
+  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = lua->MemoryBytes() / 2});
   EXPECT_NO_THROW(lua->Collect());
   setrlimit(RLIMIT_FSIZE, &roomy);
