@@ -364,12 +364,13 @@ void EditorWindow::Refresh() {
 void EditorWindow::Save() {
   if (_saveStep != SaveStep::None) return;
   if (!host->HasUnsavedEdits()) {
-    _status = "Nothing to save";
+    Say("Nothing to save");
     return;
   }
   // Each step runs in a frame of its own, after the frame that shows it in the box: a large stage takes seconds.
   _saveStep = SaveStep::Checking;
   _saveShown = false;
+  _saveWaited = 0;
 }
 
 void EditorWindow::CheckSave() {
@@ -377,26 +378,27 @@ void EditorWindow::CheckSave() {
   // through what it agreed to.
   _saveStep = SaveStep::None;
   _saveShown = false;
-  _status = "Not saved: the checks failed";
+  _saveWaited = 0;
+  Say("Not saved: the checks failed");
   host->RunAsking([&] {
     const StageSave::Result checked = StageSave::Check(Editor(), *host, stagePath);
     _error = SystemWords::Beside(text::Join(checked.problems, "\n"));
     if (checked.outcome != StageSave::Outcome::Saved) {
-      _status = "Not saved: a check found problems";
+      Say("Not saved: a check found problems");
       return;
     }
     _saveStep = SaveStep::Writing;
-    _status = "Writing " + stageFile;
+    Say("Writing " + stageFile);
   });
 }
 
 void EditorWindow::WriteSave() {
   _saveStep = SaveStep::None;
   if (GuardedOr(StageSave::Outcome::Failed, [&] { return StageSave::Write(*host); }) == StageSave::Outcome::Saved) {
-    _status = "Saved " + stageFile;
+    Say("Saved " + stageFile);
     return;
   }
-  _status = "Saving failed; the files are as they were";
+  Say("Saving failed; the files are as they were");
   _error = text::Join(host->SaveFailures(), "\n");
 }
 
@@ -408,7 +410,10 @@ void EditorWindow::DrawSaving() {
     Gui::Label(checking ? "Checking the records" : "Writing " + stageFile, GuiPlace::Sized(-1));
     Gui::Progress(checking ? 0.1f : 0.6f, GuiPlace::Sized(-1, 20));
   });
-  _saveShown = true;
+  // The step holds the picture still for as long as it takes, so it waits for the panels to show whole the lines
+  // that it gave them, such as the Stage panel's line of what it writes; a layout that never settles delays it a few
+  // passes only.
+  _saveShown = _layout.Settled() || ++_saveWaited >= kSaveWaits;
 }
 
 void EditorWindow::EndStroke() {
@@ -418,13 +423,13 @@ void EditorWindow::EndStroke() {
 void EditorWindow::Undo() {
   EndStroke();
   const std::string name = StepWords(host->UndoName());
-  _status = host->Undo() ? "Undid " + name : "Nothing to undo";
+  Say(host->Undo() ? "Undid " + name : "Nothing to undo");
 }
 
 void EditorWindow::Redo() {
   EndStroke();
   const std::string name = StepWords(host->RedoName());
-  _status = host->Redo() ? "Redid " + name : "Nothing to redo";
+  Say(host->Redo() ? "Redid " + name : "Nothing to redo");
 }
 
 void EditorWindow::AddArea() {
@@ -435,7 +440,7 @@ void EditorWindow::AddArea() {
     Editor().PointIndex = 0;
     Editor().DrawArea = true;
   });
-  _status = "Added " + Editor().SelArea->name;
+  Say("Added " + Editor().SelArea->name);
 }
 
 bool EditorWindow::AllowClose() {
@@ -486,13 +491,13 @@ void EditorWindow::Drop(Vec3 ground) {
   const Ref<StageAreaTarget> area = editor.SelArea;
   if (!area || editor.PointIndex >= area->PointCount()) return;
   if (StageAreaUtil::CheckCross(area.Get(), editor.PointIndex, ground)) {
-    _status = "The outline would cross itself";
+    Say("The outline would cross itself");
     return;
   }
   const Ref<AreaPointData> point = (*area->points)[editor.PointIndex];
   EditAreas("Move corner", [&] { point->SetPos({ground.x, point->pos().y, ground.z}); });
   if (const Handle<SceneObj> shown = GameScene::Instance().GetObjByEditData(point)) shown->NeedRebuild();
-  _status = fmt::format("Moved corner {} of {}", editor.PointIndex, area->name);
+  Say(fmt::format("Moved corner {} of {}", editor.PointIndex, area->name));
 }
 
 void EditorWindow::Play() {
@@ -500,13 +505,13 @@ void EditorWindow::Play() {
   EndStroke();
   if (_dragging) Drop(Editor().AreaDragPos);
   PlayMode::Play(ViewCenter(), GetTransform());
-  _status = "Playing";
+  Say("Playing");
 }
 
 void EditorWindow::Stop() {
   if (!PlayMode::Playing()) return;
   PlayMode::Stop();
-  _status = "Stopped playing";
+  Say("Stopped playing");
 }
 
 bool EditorWindow::PlayKeys() {
@@ -552,8 +557,9 @@ void EditorWindow::OnLateFrame() {
   if (PlayMode::Playing()) return;
   if (Asking()) return EndStroke();
   const Vec2 mouse = Input::MousePosition();
-  // A pointer that came onto a panel within this frame clicks the panel, not the ground behind it.
-  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HasPointer() && !Gui::Covers(mouse);
+  // A pointer that came onto a panel within this frame clicks the panel, not the ground behind it; one that came off
+  // a panel into the view within it presses the ground, unless the panels hold the pointer.
+  const bool press = Input::WasPressed(InputKey::MouseLeft) && !Gui::HoldsPointer() && !Gui::Covers(mouse);
   // A drag that starts on a corner moves the corner, also while brushing, which then takes only the selected area's.
   if (press && !_dragging && !BrushStroke::Stroking()) {
     if (const std::optional<Vec3> ground = GroundUnder(mouse)) Pick(*ground, Editor().BrushEnable());
@@ -578,7 +584,7 @@ bool EditorWindow::Stroke(Vec2 mouse, bool press) {
     // The stroke ends where it failed; what it changed until then stays one undo step.
     LogFailure(failure);
     if (BrushStroke::Stroking()) Guarded([&] { BrushStroke::Drive(Editor(), std::nullopt, false, false); });
-    _status = "The stroke failed";
+    Say("The stroke failed");
     _error = SystemWords::Beside(failure.what());
     return true;
   }
@@ -680,6 +686,7 @@ void EditorWindow::DrawMonsterPanel() {
       if (Gui::Button("Add group", GuiPlace::Sized(100))) {
         EditMonsters("Add monster group",
                      [&] { editor.CreateMonsterGroupTarget(MonsterGroupTarget::EditorType::Monster)->npc_tid = 1001; });
+        if (editor.sel_monster) Say("Added " + editor.sel_monster->name);
       }
       if (selected && Gui::Button("Remove", GuiPlace::Sized(80))) {
         EditMonsters("Remove monster group", [&] {
@@ -712,7 +719,7 @@ void EditorWindow::DrawMonsterPanel() {
     Gui::Row([&] {
       if (Gui::Button("Add point", GuiPlace::Sized(100))) {
         EditMonsters(StageEditor::STAGE_MONSTER_UNDO, [&] {
-          if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) _status = "The group takes no more points";
+          if (!editor.AddMonsterPoint(ViewCenter(), kOne, 0, group)) Say("The group takes no more points");
           MonsterBrush::FollowAddedPoints(*group);
         });
       }
@@ -783,7 +790,7 @@ void EditorWindow::JumpTo(Vec2 place) {
   const Vec3 back = trans->Forward() * -40.0f;
   const float ground = GameScene::Instance().GetSceneHeight(x, z, true);
   trans->SetPosition(FreeCamera::StayAbove({x + back.x, ground + 40, z + back.z}));
-  _status = fmt::format("Jumped to ({:.0f}, {:.0f})", x, z);
+  Say(fmt::format("Jumped to ({:.0f}, {:.0f})", x, z));
 }
 
 void EditorWindow::OnDrawGizmos() {
@@ -879,8 +886,15 @@ void EditorWindow::DrawPanel(std::string_view title, const std::function<void()>
   if (_layout.Follow(title)) _layoutChanged = true;
 }
 
+void EditorWindow::Say(std::string status) {
+  _status = std::move(status);
+  _statusStep = EditorAdapter::GetCurrentGroup();
+}
+
 void EditorWindow::OnGui() {
   if (!host) return;
+  // A step that said nothing of itself, a stroke or a panel's edit, makes what was said before it stale.
+  if (EditorAdapter::GetCurrentGroup() != _statusStep) Say("");
   if (PlayMode::Playing()) return DrawPlayBar();
   LayOut();
   // A question waits for its answer, and a save for its end: the panels behind take no input until then.

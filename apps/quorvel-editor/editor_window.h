@@ -165,14 +165,21 @@ class EditorWindow final : public Component {
   Vec2 _areaScroll;
   Vec2 _monsterScroll;
   bool _dragging = false;
+  /// What was last done, said in the Stage panel until another step is made.
+  void Say(std::string status);
   std::string _status;
+  /// The undo group that was current when `_status` was said.
+  int _statusStep = 0;
   /// What the last stroke or save failed on, until a save succeeds.
   std::string _error;
   bool _quitting = false;
   enum class SaveStep { None, Checking, Writing };
   SaveStep _saveStep = SaveStep::None;
-  /// The save's box has shown its step.
+  /// The save's box has shown its step, over panels that show what they hold.
   bool _saveShown = false;
+  /// The passes that the box has shown its step in, waiting for the panels.
+  int _saveWaited = 0;
+  static constexpr int kSaveWaits = 8;
   /// The place that the View panel jumps to, world x and z; negative until a stage shows.
   Vec2 _jump{-1, -1};
   bool _showMonsterPoints = true;

@@ -149,10 +149,12 @@ std::string LuaCallProfiler::CallCollectStop() {
   // Idle before the write, so that a file that cannot be written ends this collection and not the next frame's.
   luaCalls.clear();
   _frame = -1;
-  files::WriteText(name, lines);
+  // The file lies in the working folder, which whoever reads the terminal may not know: both what it wrote and what
+  // it could not write name the folder.
+  const std::string folder = std::filesystem::current_path().string();
+  files::WriteText(files::Join(folder, name), lines);
   Log::Info("调用详情输出至 {}", name);
-  // The file lies in the working folder, which whoever reads the terminal may not know.
-  Log::Notice("{} is in {}", name, std::filesystem::absolute(name).parent_path().string());
+  Log::Notice("{} is in {}", name, folder);
   return name;
 }
 

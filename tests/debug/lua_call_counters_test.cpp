@@ -53,8 +53,8 @@ TEST_F(LuaCallCountersTest, OneFramesCallsGoToAFileOneLineEach) {
   files::Remove(empty);
 }
 
-// A folder where the file goes: the collection fails once, with an error that names the file rather than the
-// frame's failure, and collects no more; the next collection writes its file and message as ever.
+// A folder where the file goes: the collection fails once, with an error that names the file in its folder rather than
+// the frame's failure, and collects no more; the next collection writes its file and message as ever.
 TEST_F(LuaCallCountersTest, AFileThatCannotBeWrittenEndsTheCollectionOnce) {
   Boot();
   const auto profiler = SceneObject::Create("profiler")->AddComponent<LuaCallProfiler>();
@@ -69,6 +69,9 @@ TEST_F(LuaCallCountersTest, AFileThatCannotBeWrittenEndsTheCollectionOnce) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_EQ(problems[0].kind, LogKind::Error);
   EXPECT_TRUE(text::Contains(problems[0].message, blocked)) << problems[0].message;
+  // In its folder, as the line of a file that was written says.
+  EXPECT_TRUE(text::Contains(problems[0].message, files::Join(std::filesystem::current_path().string(), blocked)))
+      << problems[0].message;
   log.TakeErrors();
   EXPECT_FALSE(log.Contains(LogKind::Info, "调用详情输出至 " + blocked));
   EXPECT_EQ(profiler->_frame, -1);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "editor/brushes/brush_settings.h"
 #include "editor/editor_root.h"
 #include "editor/play_mode.h"
 #include "editor/register.h"
 #include "editor/stage/stage_editor.h"
+#include "engine/base/text/text.h"
 #include "engine/input/input_injector.h"
 #include "engine/panels/gui.h"
 #include "engine/reflect/registry.h"
@@ -32,7 +36,23 @@ class EditorTest : public GameTest {
        "         GetAnimTimeIntervalTable = function() return {} end }"},
   };
 
-  explicit EditorTest(const ScreenOptions& screen = {}) : GameTest(screen) { RegisterEditor(reflect::Types()); }
+  explicit EditorTest(const ScreenOptions& screen = {}) : GameTest(screen) {
+    RegisterEditor(reflect::Types());
+    FreshBrushes();
+  }
+
+  /// The brushes live as long as the process and keep their settings, as they do through the one run of the editor's
+  /// program: each test starts with them as a run starts, not as the tests before it left them. Only what changed is
+  /// set back, since setting a size gives it at least one cell, where some brushes start at none.
+  static void FreshBrushes() {
+    static const std::vector<std::string> fresh = text::Split(BrushSettings::BrushesToText(), '\n');
+    const std::vector<std::string> now = text::Split(BrushSettings::BrushesToText(), '\n');
+    std::string changed;
+    for (size_t i = 0; i < fresh.size(); ++i) {
+      if (i >= now.size() || now[i] != fresh[i]) changed += fresh[i] + "\n";
+    }
+    BrushSettings::BrushesFromText(changed);
+  }
 
   static Ref<EditorStageAsset> Blank(int cells = 32, Vec3 cellSize = {2, 1, 2}) {
     StageSettings settings;

@@ -10,6 +10,7 @@
 #include "core/game_hooks.h"
 #include "editor/brushes/brush_base.h"
 #include "editor/brushes/brush_panel.h"
+#include "editor/brushes/cube_brush.h"
 #include "editor/brushes/height_brush.h"
 #include "editor/editor_character.h"
 #include "editor/view/editor_objects.h"
@@ -302,6 +303,26 @@ TEST_F(EditorWindowTest, AClickOnAPanelThatThePointerReachedWithinTheFrameLeaves
   InputInjector::Release(InputKey::MouseLeft);
   Step(2);
   EXPECT_EQ(Heights(), flat) << "the click painted the ground behind the panel";
+}
+
+// The reverse: a press that comes with the pointer's move off a panel into the view, within one frame, starts the
+// stroke there, as any press over the ground does.
+TEST_F(EditorWindowTest, APressAsThePointerComesOffAPanelIntoTheViewPaints) {
+  StartEditor();
+  ASSERT_NO_FATAL_FAILURE(PaintEveryFrameOverTheMiddle());
+  const std::vector<int> flat = Heights();
+  const std::optional<Rect> label = Gui::Find("Go there");
+  ASSERT_TRUE(label);
+  InputInjector::MoveMouse(label->Center());
+  Step(3);
+  ASSERT_TRUE(Gui::HasPointer());
+  InputInjector::MoveMouse({Screen::Width() / 2.0f, Screen::Height() / 2.0f});
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(3);
+  EXPECT_TRUE(BrushStroke::Stroking()) << "the press started no stroke";
+  InputInjector::Release(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_NE(Heights(), flat) << "the drag painted nothing";
 }
 
 // Escape in a field that takes the typing gives the typing up, and Control+Z there is the field's.
@@ -620,6 +641,90 @@ TEST_F(EditorWindowTest, TheLeftPanelsShowAllTheirLinesWithNoScroll) {
   Step(kSettled);
   EXPECT_TRUE(above("corners, corner 0 selected", "Add group"));
   log.TakeErrors("静物位置错误");
+  application->Release();
+}
+
+/// Whether the last pass showed the line `text` whole inside the panel `title`: within its area, below its title bar.
+testing::AssertionResult ShownIn(const EditorWindow& window, std::string_view title, std::string_view text) {
+  const std::optional<Rect> line = Gui::Find(text);
+  if (!line) return testing::AssertionFailure() << text << " is not shown";
+  const Rect& panel = window.Layout().Area(title);
+  // Down from the top of the screen, as the layout counts.
+  const float top = static_cast<float>(Screen::Height()) - line->YMax(), bottom = top + line->height;
+  if (top < panel.y + PanelLayout::kTitleHeight || bottom > panel.YMax()) {
+    return testing::AssertionFailure() << text << " spans " << top << " to " << bottom << ", out of the " << title
+                                       << " panel's " << panel.y + PanelLayout::kTitleHeight << " to " << panel.YMax();
+  }
+  return testing::AssertionSuccess();
+}
+
+// A save writes while the picture stands still, so the panels first show whole what its steps say: the Stage panel's
+// line of what it writes takes two lines, and its hint below them stays whole. What the Stage panel says is of the
+// last step made: an added group, not the area added before it.
+TEST_F(EditorWindowTest, TheStagePanelShowsWhatASaveWritesWholeAndSaysWhatWasLastDone) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(kSettled);
+  const Handle<EditorWindow> window = Camera::Main()->GetSceneObject()->GetComponent<EditorWindow>();
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(Click("Add area"));
+  EXPECT_TRUE(Gui::Find("Added Area_1"));
+  ASSERT_TRUE(Click("Add group"));
+  EXPECT_FALSE(Gui::Find("Added Area_1"));
+  const Ref<MonsterGroupTarget> group = EditorRoot::GetStageEditor()->sel_monster;
+  ASSERT_TRUE(group);
+  EXPECT_TRUE(Gui::Find("Added " + group->name));
+  // A group with no points fails the save's checks.
+  ASSERT_TRUE(Click("Undo (Ctrl+Z)"));
+  Step(kSettled);
+  constexpr std::string_view kHint = "Right drag turns";
+  ASSERT_TRUE(ShownIn(*window, "Stage", kHint));
+
+  const std::optional<Rect> save = Gui::Find("Save (Ctrl+S)");
+  ASSERT_TRUE(save);
+  InputInjector::MoveMouse(save->Center());
+  InputInjector::Tap(InputKey::MouseLeft);
+  // The pass before the one in which the files are written is the picture that shows while they are.
+  bool sawWriting = false;
+  testing::AssertionResult before = testing::AssertionSuccess();
+  for (int frame = 0; frame < 30 && window->host->HasUnsavedEdits(); ++frame) {
+    before = ShownIn(*window, "Stage", kHint);
+    sawWriting |= Gui::Find("Writing assets/").has_value();
+    Step(1);
+  }
+  ASSERT_FALSE(window->host->HasUnsavedEdits()) << "the save did not end";
+  EXPECT_TRUE(sawWriting);
+  EXPECT_TRUE(before) << "while the files were written";
+  application->Release();
+}
+
+// With the texture brush, whose settings are long with the seven textures of a stage like the sample's, the right
+// column's other panels still show their first lines: the test character's button, and the buttons that add a path.
+TEST_F(EditorWindowTest, WithTheTextureBrushTheToolsAndPathsPanelsShowTheirFirstButtons) {
+  BootEditor();
+  EditorApplication::project = {AssetFolder(), 1};
+  const Ref<IApplication> application = EditorApplication::Make();
+  application->Init();
+  Step(kSettled);
+  const Handle<EditorWindow> window = Camera::Main()->GetSceneObject()->GetComponent<EditorWindow>();
+  ASSERT_TRUE(window);
+  StageEditor& stage = *EditorRoot::GetStageEditor();
+  const Ref<EditorStageAsset> asset = stage.GetSceneData()->GetEditorStageAsset();
+  ASSERT_TRUE(asset->textureRelationAsset);
+  asset->textureRelationAsset->texture_relation_list.clear();
+  for (int index = 0; const char* name : {"grass", "sand", "rock", "road", "sea", "snow", "forest"}) {
+    const auto relation = TextureRelationTarget::CreateTarget(0, index);
+    relation->key = name;
+    relation->top_index = index++;
+    asset->textureRelationAsset->texture_relation_list.push_back(relation);
+  }
+  stage.SetCurBrush(BrushBase::GetBrush<CubeBrush>());
+  Step(kSettled);
+  EXPECT_TRUE(ShownIn(*window, "Brushes", "forest (6)")) << "the texture list is not whole";
+  EXPECT_TRUE(ShownIn(*window, "Tools", "Walk the stage"));
+  EXPECT_TRUE(ShownIn(*window, "Paths", "New loop"));
   application->Release();
 }
 

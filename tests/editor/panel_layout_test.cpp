@@ -100,6 +100,35 @@ TEST(PanelLayoutTest, APanelsFirstLinesShowBeforeItsNeighboursShareTheRest) {
   EXPECT_FLOAT_EQ(layout.Area("Stage tools").YMax(), 720);
 }
 
+// Settled once a placing moved no panel and no need changed since: a need that grows takes a placing to follow and
+// one more to show that nothing moves; a fold moves the panels too.
+TEST(PanelLayoutTest, TheLayoutIsSettledOncePlacingMovesNothing) {
+  PanelLayout layout = EditorsPanels();
+  const Vec2 screen(1280, 720);
+  EXPECT_FALSE(layout.Settled());
+  for (const char* title : kTitles) layout.SetNeed(title, 100);
+  layout.Place(screen);
+  EXPECT_FALSE(layout.Settled()) << "the first placing moves every panel";
+  layout.Place(screen);
+  EXPECT_TRUE(layout.Settled());
+  layout.SetNeed("Stage", 100.2f);
+  EXPECT_TRUE(layout.Settled()) << "a need within half a unit is the same";
+  layout.SetNeed("Stage", 300);
+  EXPECT_FALSE(layout.Settled());
+  layout.Place(screen);
+  EXPECT_FALSE(layout.Settled()) << "the Stage panel grew";
+  layout.Place(screen);
+  EXPECT_TRUE(layout.Settled());
+  layout.SetNeed("Stage", 300, 80);
+  EXPECT_FALSE(layout.Settled()) << "its first lines are new";
+  layout.Place(screen);
+  layout.Place(screen);
+  ASSERT_TRUE(layout.Settled());
+  layout.Open("Areas") = false;
+  layout.Place(screen);
+  EXPECT_FALSE(layout.Settled()) << "a folded panel";
+}
+
 TEST(PanelLayoutTest, ADraggedWidthAndAFoldAreKeptAndReadBack) {
   PanelLayout layout = EditorsPanels();
   layout.Place({1920, 1080});

@@ -166,6 +166,9 @@ void DrawCubeBrush(CubeBrush& brush, const StageEditor& editor) {
     Gui::Number(brush.BrushTexIndex, GuiPlace::Sized(80));
   });
   DrawTextureChoice(brush, editor);
+  // The textures to paint with show whole; the finer settings below them may scroll, so that the panels under this
+  // one keep their first lines.
+  Gui::MarkFirstLines();
   Gui::Row([&] {
     Gui::Label("Chance (%)", GuiPlace::Sized(110));
     int strength = brush.BrushStrength();
@@ -187,8 +190,8 @@ void DrawCubeBrush(CubeBrush& brush, const StageEditor& editor) {
   }
 }
 
-/// The brush list and the chosen brush's settings.
-void DrawBrushes(StageEditor& editor) {
+/// The brush list and the chosen brush's settings; true when the brush marked its first lines itself.
+bool DrawBrushes(StageEditor& editor) {
   const auto& all = BrushBase::AllBrush();
   std::vector<std::string> names;
   int current = -1;
@@ -201,7 +204,7 @@ void DrawBrushes(StageEditor& editor) {
     if (chosen >= 0 && chosen < static_cast<int>(all.size())) editor.SetCurBrush(all[static_cast<size_t>(chosen)]);
   }
   const Ref<BrushBase> brush = editor.CurBrush();
-  if (!brush) return;
+  if (!brush) return false;
   int shape = static_cast<int>(brush->BrushShape());
   if (Gui::Choice(shape, kShapes, GuiPlace::Sized(-1))) brush->SetBrushShape(static_cast<EBrushShape>(shape));
   Gui::Row([&] {
@@ -221,17 +224,18 @@ void DrawBrushes(StageEditor& editor) {
     Gui::Label(once ? "at the press only" : "in every frame held");
   });
   if (const Ref<HeightBrush> height = brush.As<HeightBrush>()) DrawHeightBrush(*height);
-  if (const Ref<CubeBrush> cube = brush.As<CubeBrush>()) DrawCubeBrush(*cube, editor);
+  const Ref<CubeBrush> cube = brush.As<CubeBrush>();
+  if (cube) DrawCubeBrush(*cube, editor);
   DrawCellBrushSettings(brush, editor);
   DrawPlacementBrushSettings(brush, editor);
+  return cube != nullptr;
 }
 
 void DrawPanel(StageEditor& editor) {
   bool enabled = editor.BrushEnable();
   if (Gui::Toggle("Brushing (left drag paints)", enabled)) editor.SetBrushEnable(enabled);
-  DrawBrushes(editor);
-  // The brush's settings, its textures included, show whole before the other panels of the column show the rest.
-  Gui::MarkFirstLines();
+  // The brush's settings show whole before the other panels of the column show the rest.
+  if (!DrawBrushes(editor)) Gui::MarkFirstLines();
   // Said below the brush's settings, so that switching Brushing on moves none of them under the pointer.
   if (!enabled) {
     EditorPanels::Explain(

@@ -60,24 +60,8 @@ const std::vector<Setting>& Settings() {
   return settings;
 }
 
-}  // namespace
-
-std::string BrushSettings::ToText(const StageEditor& editor) {
-  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
-  std::string text;
-  for (size_t i = 0; i < all.size(); ++i) {
-    if (all[i] == editor.CurBrush()) text += fmt::format("current {}\n", i);
-  }
-  for (size_t i = 0; i < all.size(); ++i) {
-    for (const Setting& setting : Settings()) {
-      if (const std::optional<int> value = setting.get(*all[i]))
-        text += fmt::format("{}.{} {}\n", i, setting.key, *value);
-    }
-  }
-  return text;
-}
-
-void BrushSettings::FromText(StageEditor& editor, std::string_view text) {
+/// Takes what `text` gives, the current brush into `editor` where there is one.
+void Take(StageEditor* editor, std::string_view text) {
   const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
   const auto brushAt = [&](std::string_view index) -> Ref<BrushBase> {
     const std::optional<int> at = text::TryParse<int>(index);
@@ -88,7 +72,7 @@ void BrushSettings::FromText(StageEditor& editor, std::string_view text) {
     if (words.size() != 2) continue;
     const std::optional<int> value = text::TryParse<int>(words[1]);
     if (words[0] == "current") {
-      if (const Ref<BrushBase> brush = brushAt(words[1])) editor.SetCurBrush(brush);
+      if (const Ref<BrushBase> brush = brushAt(words[1]); brush && editor) editor->SetCurBrush(brush);
       continue;
     }
     const size_t dot = words[0].find('.');
@@ -102,5 +86,31 @@ void BrushSettings::FromText(StageEditor& editor, std::string_view text) {
     }
   }
 }
+
+}  // namespace
+
+std::string BrushSettings::ToText(const StageEditor& editor) {
+  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
+  std::string text;
+  for (size_t i = 0; i < all.size(); ++i) {
+    if (all[i] == editor.CurBrush()) text += fmt::format("current {}\n", i);
+  }
+  return text + BrushesToText();
+}
+
+std::string BrushSettings::BrushesToText() {
+  const std::vector<Ref<BrushBase>>& all = BrushBase::AllBrush();
+  std::string text;
+  for (size_t i = 0; i < all.size(); ++i) {
+    for (const Setting& setting : Settings()) {
+      if (const std::optional<int> value = setting.get(*all[i]))
+        text += fmt::format("{}.{} {}\n", i, setting.key, *value);
+    }
+  }
+  return text;
+}
+
+void BrushSettings::FromText(StageEditor& editor, std::string_view text) { Take(&editor, text); }
+void BrushSettings::BrushesFromText(std::string_view text) { Take(nullptr, text); }
 
 }  // namespace quorvel

@@ -15,6 +15,10 @@ class BrushSettings {
   static std::string ToText(const StageEditor& editor);
   /// Takes what `text` gives; a line that names no brush, no setting or no number is passed over.
   static void FromText(StageEditor& editor, std::string_view text);
+  /// The same for the brushes alone, where no stage editor is at hand: no current brush is written, and one that the
+  /// text names is passed over.
+  static std::string BrushesToText();
+  static void BrushesFromText(std::string_view text);
 };
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "engine/base/failure.h"
 #include "engine/base/text/text.h"
@@ -20,13 +21,29 @@ void PanelLayout::Add(Side side, std::string_view title) {
   _panels.push_back({.title = std::string(title), .side = side, .open = !folded, .placedOpen = !folded});
 }
 
-PanelLayout::Panel& PanelLayout::Find(std::string_view title) {
+const PanelLayout::Panel& PanelLayout::Find(std::string_view title) const {
   const auto found = std::ranges::find(_panels, title, &Panel::title);
   if (found == _panels.end()) throw KeyFailure(fmt::format("There is no panel '{}'", title));
   return *found;
 }
 
+PanelLayout::Panel& PanelLayout::Find(std::string_view title) {
+  return const_cast<Panel&>(std::as_const(*this).Find(title));
+}
+
+void PanelLayout::SetNeed(std::string_view title, float height, std::optional<float> first) {
+  Panel& panel = Find(title);
+  // Within half a unit a need is the same: the layout rounds the places to whole units.
+  const auto differs = [](std::optional<float> a, std::optional<float> b) {
+    return a.has_value() != b.has_value() || (a && std::abs(*a - *b) >= 0.5f);
+  };
+  if (differs(panel.need, height) || differs(panel.first, first)) _settled = false;
+  panel.need = height;
+  panel.first = first;
+}
+
 Rect& PanelLayout::Area(std::string_view title) { return Find(title).area; }
+const Rect& PanelLayout::Area(std::string_view title) const { return Find(title).area; }
 bool& PanelLayout::Open(std::string_view title) { return Find(title).open; }
 
 float PanelLayout::Clamped(float width) const {
@@ -36,6 +53,7 @@ float PanelLayout::Clamped(float width) const {
 
 void PanelLayout::Place(Vec2 screen) {
   _screen = screen;
+  _settled = true;
   for (const Side side : {Side::Left, Side::Right}) {
     // The width wanted stays as it is, for a larger screen later.
     const float width = Clamped(Width(side));
@@ -87,6 +105,7 @@ void PanelLayout::Place(Vec2 screen) {
       // On whole units, so that no row of the view shows between two panels.
       const float bottom = y + (panel.open ? heights[next++] : _titleHeight);
       panel.area = {x, std::round(y), width, std::round(bottom) - std::round(y)};
+      if (panel.area != panel.placed || panel.open != panel.placedOpen) _settled = false;
       panel.placed = panel.area;
       panel.placedOpen = panel.open;
       y = bottom;

@@ -34,13 +34,13 @@ class PanelLayout {
   void Place(Vec2 screen);
   /// The height that shows the whole of the panel's body, and that which shows its first lines, as its window last
   /// said; none known, it takes what it gets.
-  void SetNeed(std::string_view title, float height, std::optional<float> first = std::nullopt) {
-    Panel& panel = Find(title);
-    panel.need = height;
-    panel.first = first;
-  }
+  void SetNeed(std::string_view title, float height, std::optional<float> first = std::nullopt);
+  /// Whether the panels show what they hold as the layout last placed them: that `Place` put each where the one before
+  /// it did, and no need has changed since. A panel whose lines grew shows them whole only once this holds again.
+  bool Settled() const { return _settled; }
   /// Where the last `Place` put `title`, and whether it is open; both the panel's window updates.
   Rect& Area(std::string_view title);
+  const Rect& Area(std::string_view title) const;
   bool& Open(std::string_view title);
   /// After the panel's window has drawn: takes a width that the user dragged as its column's, and the height of its
   /// title bar when it is folded. Answers whether the layout changed and should be kept.
@@ -68,6 +68,7 @@ class PanelLayout {
     std::optional<float> first;
   };
   Panel& Find(std::string_view title);
+  const Panel& Find(std::string_view title) const;
   float Clamped(float width) const;
 
   std::vector<Panel> _panels;
@@ -76,6 +77,7 @@ class PanelLayout {
   float _widths[2] = {kDefaultWidth, kDefaultWidth};
   float _titleHeight = kTitleHeight;
   Vec2 _screen{1280, 720};
+  bool _settled = false;
 };
 
 }  // namespace quorvel

@@ -56,9 +56,11 @@ void DrawPaths(StageEditor& editor) {
     }
   }
   if (paths->path_list.empty()) {
+    // The buttons that add a path show whole, as those that add a point do once one is selected.
+    Gui::MarkFirstLines();
     EditorPanels::Explain(
-        "No paths yet. A path is a line of points on the ground that the stage's monsters patrol or travel: a loop, "
-        "a one-way route or one that turns back at its end.");
+        "No paths yet. A path is a line of points that monsters patrol or travel: a loop, a one-way route or one "
+        "that turns back.");
   }
   const Ref<StagePathTarget> path = editor.sel_stage_path;
   if (!path) return EditorPanels::Say("Add a path, then its points");

@@ -297,7 +297,10 @@ void AddStageToolsPanel() {
       [](StageEditor& editor) {
         if (!editor.GetSceneData()) return;
         State().seedShown = false;
-        if (Gui::Section("Copy stages")) DrawCopyStages(editor);
+        const bool copies = Gui::Section("Copy stages");
+        // Its first heading shows, so that a short panel still tells what it holds.
+        Gui::MarkFirstLines();
+        if (copies) DrawCopyStages(editor);
         if (Gui::Section("Tasks", false)) DrawTasks(editor);
         if (Gui::Section("Preview picture", false)) DrawPreview(editor);
         if (Gui::Section("Ocean seed", false)) DrawOceanSeed(editor);

@@ -171,6 +171,8 @@ void DrawBoxes(StageEditor& editor) {
 void AddToolPanel() {
   EditorPanels::Add("Tools", [](StageEditor& editor) {
     if (Gui::Section("Test character")) DrawTestCharacter(editor);
+    // The test character's button shows whatever the other panels of the column hold, a brush's long settings too.
+    Gui::MarkFirstLines();
     if (Gui::Section("Cell monsters")) DrawCellMonsters(editor);
     if (Gui::Section("Grass", false)) DrawGrass(editor);
     if (Gui::Section("Boxes", false)) DrawBoxes(editor);

@@ -385,7 +385,17 @@ Gui::PanelHeights Gui::Panel(std::string_view title, Rect& area, bool& open, con
     if (whole <= bar) whole = tight;
     if (whole > bar) foot = whole + 1;
   }
-  ImGui::PushClipRect(ToIm(corner + Vec2(0, bar)), ToIm(corner + Vec2(size.x, foot)), false);
+  // Likewise at the head: a line that the scroll left partly under the title bar is not shown, however the panel came
+  // to be scrolled there, so that its first line shown is a whole one.
+  float head = bar;
+  if (scroll > 0) {
+    float top = ImGui::GetCursorPosY();
+    for (const float lineEnd : kept.ends) {
+      if (top - scroll < bar && lineEnd - scroll > bar) head = lineEnd - scroll;
+      top = lineEnd + ImGui::GetStyle().ItemSpacing.y;
+    }
+  }
+  ImGui::PushClipRect(ToIm(corner + Vec2(0, head)), ToIm(corner + Vec2(size.x, std::max(head, foot))), false);
   const ScopeExit unclip([] { ImGui::PopClipRect(); });
   GuiContext::PanelLines laid;
   GuiContext::PanelLines* const outer = std::exchange(context.panel, &laid);
@@ -425,6 +435,7 @@ Color Gui::Tint() { return GuiContext::Current().tint; }
 void Gui::SetTint(Color tint) { GuiContext::Current().tint = tint; }
 
 bool Gui::HasPointer() { return Global<GuiContext>().hasPointer; }
+bool Gui::HoldsPointer() { return Global<GuiContext>().holdsPointer; }
 
 bool Gui::Covers(Vec2 point) {
   return std::ranges::any_of(Global<GuiContext>().windowAreas,

@@ -49,7 +49,7 @@ void GuiContext::RunPass() {
   GuiContext* context = ExistingGlobal<GuiContext>();
   if (context) {
     context->shown.clear();
-    context->hasPointer = context->hasKeyboard = false;
+    context->hasPointer = context->holdsPointer = context->hasKeyboard = false;
     context->windowAreas.clear();
   }
   if (Scene::HasPass(ComponentPass::Gui)) Global<GuiContext>().Run();
@@ -106,6 +106,7 @@ void GuiContext::Finish() {
   const bool isOverPanel = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !ImGui::IsWindowHovered();
   hasPointer = isOverPanel || ImGui::IsAnyItemHovered() || (_wasOverPanel && ImGui::IsAnyMouseDown());
   _wasOverPanel = hasPointer;
+  holdsPointer = ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
   hasKeyboard = ImGui::GetIO().WantTextInput;
   flows.clear();
   ImGui::End();

@@ -74,6 +74,7 @@ class GuiContext {
   Color tint = kWhite;
   int clickedButton = 0;
   bool hasPointer = false;
+  bool holdsPointer = false;
   bool hasKeyboard = false;
   /// The lines of each panel by its window's id, as its body last laid them out.
   std::map<ImGuiID, PanelLines> panelLines;

@@ -255,6 +255,8 @@ TEST_F(GuiTest, APanelEndsBelowAWholeLineAndMeasuresItsFirstLines) {
   EXPECT_NEAR(heights.whole - *heights.first, 17 * (second.y - third.y), 1);
 }
 
+// And so does the first line that it shows, below its title bar, there and once the line below the button has gone
+// again and taken some of what the panel had to scroll.
 TEST_F(GuiTest, ALineThatAPanelIsToShowIsScrolledIntoViewWhole) {
   Rect area{10, 10, 200, 125};
   bool open = true, told = false;
@@ -276,6 +278,20 @@ TEST_F(GuiTest, ALineThatAPanelIsToShowIsScrolledIntoViewWhole) {
   const std::optional<Rect> result = Gui::Find("Filled 12 cells");
   ASSERT_TRUE(result) << "the line below the button is not shown";
   EXPECT_GE(result->y, 192 - area.YMax());
+  // In pixels from the lower left: the title bar is 20 rows high.
+  const float underTitle = 192 - area.y - 20;
+  const auto headWhole = [&](std::string_view when) {
+    for (const std::string_view line : {"Line 00", "Line 01", "Line 02", "Fill"}) {
+      if (const std::optional<Rect> shown = Gui::Find(line)) {
+        EXPECT_LE(shown->YMax(), underTitle) << when << ": " << line << " is cut by the title bar";
+      }
+    }
+  };
+  headWhole("scrolled to the line");
+  told = false;
+  Step(3);
+  ASSERT_FALSE(Gui::Find("Filled 12 cells"));
+  headWhole("once the line has gone");
 }
 
 TEST_F(GuiTest, ChineseTextIsDrawnInItsTagsColourAndClippedByItsGroup) {
