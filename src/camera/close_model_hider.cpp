@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "engine/base/math/numeric.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 
@@ -19,6 +21,15 @@ float CloseModelHider::NearPlaneReach(const Camera& camera) {
 
 bool CloseModelHider::IsHidden(const Renderer& renderer) const {
   return std::ranges::any_of(_hidden, [&](const Hidden& hidden) { return hidden.renderer.Get() == &renderer; });
+}
+
+bool CloseModelHider::Touches(Vec3 eye, float reach, Renderer& part) {
+  if (!Touches(eye, reach, part.WorldBounds())) return false;
+  auto* const bent = dynamic_cast<SkinnedRenderer*>(&part);
+  if (!bent || !bent->SharedMesh()) return true;
+  if (!_pose) _pose = MakeRef<Mesh>();
+  bent->Bake(*_pose);
+  return Touches(eye, reach, Bounds::Around(_pose->Positions()).Transformed(bent->GetTransform()->LocalToWorld()));
 }
 
 void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& followed) {
@@ -37,7 +48,7 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   const Vec3 eye = camera.GetTransform()->Position();
   const float reach = NearPlaneReach(camera);
   const bool isClose = std::ranges::any_of(parts, [&](const Handle<Renderer>& part) {
-    return part && isDrawn(*part) && Touches(eye, reach, part->WorldBounds());
+    return part && isDrawn(*part) && Touches(eye, reach, *part);
   });
   if (!isClose) return Release();
   for (const Handle<Renderer>& part : parts) {

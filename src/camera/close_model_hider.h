@@ -9,11 +9,13 @@
 namespace quorvel {
 
 class Camera;
+class Mesh;
 class Transform;
 
 /// Keeps a camera from showing the model that it follows from inside. While the camera's near plane reaches into the
-/// bounds of any drawn part of the model, the whole model is left out of the picture; it still casts the shadow that it
-/// cast. Parts that were never drawn are left as they are.
+/// box of any drawn part of the model, the whole model is left out of the picture; it still casts the shadow that it
+/// cast. Parts that were never drawn are left as they are. A bent part's box is that of its pose in the frame, as the
+/// boxes that culling takes for it leave room for every pose.
 class CloseModelHider {
  public:
   /// Hides or shows the model under `followed` for where `camera` stands now; shows what it hid of a model that it no
@@ -38,9 +40,13 @@ class CloseModelHider {
 
   /// Whether `renderer` is one that this hider left out, rather than one made to cast shadows only.
   bool IsHidden(const Renderer& renderer) const;
+  /// Whether the camera's near plane reaches into the box of `part` as it is posed now.
+  bool Touches(Vec3 eye, float reach, Renderer& part);
 
   Handle<Transform> _followed;
   std::vector<Hidden> _hidden;
+  /// Where a bent part's pose is written.
+  Ref<Mesh> _pose;
 };
 
 }  // namespace quorvel

@@ -18,6 +18,7 @@
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
 #include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
 #include "engine/widgets/graphics/images.h"
@@ -188,8 +189,9 @@ TEST_F(CameraTest, TheThirdPersonCameraKeepsTheWholeHeadInSight) {
   EXPECT_THAT(Eye(), IsNear({0, 2, -10})) << "the post went";
 }
 
-// The rule holds wherever the hero stands among posts, however the camera is turned and zoomed: from no point of the
-// head does anything stand before the camera, which is never further than its distance, nor behind the focus.
+// The rule holds wherever the hero stands among posts, however the camera is turned and zoomed: nothing stands between
+// the camera and the head's middle, nor between it and a point of the head further out than the depth at which the
+// head fills the picture; the camera is never further than its distance, nor behind the focus.
 TEST_F(CameraTest, AmongPostsNoPointOfTheHeadIsHiddenFromTheCamera) {
   FollowLevel();
   constexpr float kWidth = 0.66f, kHeight = 0.58f;
@@ -213,12 +215,16 @@ TEST_F(CameraTest, AmongPostsNoPointOfTheHeadIsHiddenFromTheCamera) {
     EXPECT_LE(depth, distance + 1e-3f) << "look " << look;
     EXPECT_GE(depth, -1e-3f) << "look " << look;
     pulledIn += depth < distance - 0.05f;
+    const float filling = std::max(kWidth, kHeight) * 0.5f / std::tan(smart->FOV() * 0.5f * kDegToRad);
     for (const Vec3& point : HeadPoints(focus, kWidth, kHeight)) {
       const float length = Length(eye - point);
       if (length < 0.2f) continue;
       const auto hit = PhysicsWorld::Raycast({point, (eye - point) / length}, length, 1 << LayerUtil::LAYER_SCENE);
-      EXPECT_FALSE(hit) << "look " << look << ": a post stands between the camera at " << eye.x << ", " << eye.y << ", "
-                        << eye.z << " and the head's point " << point.x << ", " << point.y << ", " << point.z;
+      const bool isMiddle = Approximately(point, focus);
+      const bool isAllowed = hit && !isMiddle && Dot(hit->point - focus, -smart->GetCameraTrans()->Forward()) < filling;
+      EXPECT_TRUE(!hit || isAllowed) << "look " << look << ": a post stands between the camera at " << eye.x << ", "
+                                     << eye.y << ", " << eye.z << " and the head's point " << point.x << ", " << point.y
+                                     << ", " << point.z;
     }
     for (const auto& post : posts) DestroyNow(post);
   }
@@ -265,6 +271,31 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   smart->Stay();
   EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "at once, before the model can be put away";
   DestroyNow(again);
+}
+
+// A bent part is judged by its pose, not by the box that culling takes for it, which leaves room for every pose.
+TEST_F(CameraTest, ABentPartIsJudgedByItsPose) {
+  const auto mesh = MakeRef<Mesh>();
+  const Vec3 corners[] = {{-0.3f, 0, -0.2f}, {0.3f, 1.8f, 0.2f}};
+  mesh->SetPositions(corners);
+  const auto body = SceneObject::Create("Body", hero)->AddComponent<SkinnedRenderer>();
+  body->SetSharedMesh(mesh);
+  body->SetLocalBounds({{0, 1.7f, 0}, {3.2f, 3.4f, 3.2f}});
+  FollowLevel();
+  tps.SetPositionOffset({0, 1.5f, 0});
+  tps.SetPositionOffsetFar({0, 1.5f, 0});
+  // The camera stands 0.5 behind the hero: in the loose box, 0.3 from the posed one, beyond the near plane's reach.
+  const auto wall = WallAt(-1.1f);
+  smart->ApplyNow();
+  Step();
+  ASSERT_TRUE(body->WorldBounds().Contains(Eye()));
+  ASSERT_GT(0.3f, CloseModelHider::NearPlaneReach(*smart->GetCamera()));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On);
+  wall->GetTransform()->SetPosition({0, 0, -0.7f});
+  smart->ApplyNow();
+  Step();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly) << "inside the posed box";
+  DestroyNow(wall);
 }
 
 // Wherever a wall stands about the hero, and however the camera is turned and zoomed, his model is left out exactly

@@ -3,6 +3,7 @@
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
@@ -179,12 +180,16 @@ void TPSController::_fixByRayCast(Transform& camera, const Orbit& orbit, const I
 
 Vec3 TPSController::KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICameraGround& ground) const {
   // Three rows of three points across the head as the camera faces it; each is looked at from the head outwards, as
-  // the wall ray looks from the focus, so that the character's own body hides nothing.
-  constexpr int kRounds = 4;
+  // the wall ray looks from the focus, so that the character's own body hides nothing. Nearer than the head fills the
+  // picture its sides are out of it wherever the camera stands, so what stands that near them, such as a crown just
+  // over the head or a trunk at its side, brings the camera no nearer; the middle is kept in sight at any depth.
+  constexpr int kRounds = 8;
   const Vec3 back = orbit.rotation * -kForward;
   const Vec3 across = orbit.rotation * kRight * (_headSize.x * 0.5f);
   const Vec3 upwards = orbit.rotation * kUp * (_headSize.y * 0.5f);
   const Vec3 head = orbit.focus + kUp * std::max(0.0f, -ground.HeightAboveWater(orbit.target));
+  const float halfView = std::clamp(_fov->Value(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+  const float filling = std::max(_headSize.x, _headSize.y) * 0.5f / std::tan(halfView);
   bool isPulledIn = false;
   for (int round = 0; round < kRounds; ++round) {
     const float depth = Dot(camera - head, back);
@@ -196,7 +201,8 @@ Vec3 TPSController::KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICame
         const float length = Length(toCamera);
         if (length <= OBSTACLE_OFFSET) continue;
         if (const std::optional<Vec3> hit = ground.Raycast({point, toCamera / length}, length, kWallLayers)) {
-          nearest = std::min(nearest, Dot(*hit - head, back) - OBSTACLE_OFFSET);
+          const float at = Dot(*hit - head, back);
+          if ((row == 0 && column == 0) || at >= filling) nearest = std::min(nearest, at - OBSTACLE_OFFSET);
         }
       }
     }

@@ -66,8 +66,8 @@ class TPSController : public Object {
 
   /// The width and height, in world units, of what the focus is the middle of: the followed character's head. Beyond
   /// the one ray from the focus that keeps the camera in front of walls, the camera is kept, every tick, where nothing
-  /// hides the head's middle, its sides, top and foot either; whatever does brings it nearer, as a wall on the ray
-  /// does. At 0 by 0 only the middle is looked at.
+  /// on the stage hides the head's middle, nor its sides, top and foot from further than the depth at which the head
+  /// fills the picture; whatever does brings it nearer, as a wall on the ray does. At 0 by 0 only the middle counts.
   Vec2 HeadSize() const { return _headSize; }
   void SetHeadSize(float width, float height) { _headSize = {std::max(0.0f, width), std::max(0.0f, height)}; }
 
