@@ -13,8 +13,8 @@
 namespace quorvel {
 
 float CloseModelHider::NearPlaneReach(const Camera& camera) {
-  const float halfHeight = camera.orthographic ? camera.orthographicSize
-                                               : camera.nearClip * std::tan(camera.fieldOfView * 0.5f * kDegToRad);
+  const float halfHeight =
+      camera.orthographic ? camera.orthographicSize : camera.nearClip * std::tan(camera.fieldOfView * 0.5f * kDegToRad);
   const float halfWidth = halfHeight * camera.Aspect();
   return std::sqrt(camera.nearClip * camera.nearClip + halfHeight * halfHeight + halfWidth * halfWidth);
 }
@@ -47,9 +47,8 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   };
   const Vec3 eye = camera.GetTransform()->Position();
   const float reach = NearPlaneReach(camera);
-  const bool isClose = std::ranges::any_of(parts, [&](const Handle<Renderer>& part) {
-    return part && isDrawn(*part) && Touches(eye, reach, *part);
-  });
+  const bool isClose = std::ranges::any_of(
+      parts, [&](const Handle<Renderer>& part) { return part && isDrawn(*part) && Touches(eye, reach, *part); });
   if (!isClose) return Release();
   for (const Handle<Renderer>& part : parts) {
     if (!part || IsHidden(*part) || !isDrawn(*part)) continue;
