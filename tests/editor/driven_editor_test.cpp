@@ -1105,10 +1105,11 @@ TEST_F(DrivenEditorTest, PlayAnywhereInTheDensestWoodShowsTheCharactersHeadEvery
   }
 }
 
-// Play where a trunk stands near the character, turned about, walked sideways and backed up: the camera never looks
-// out from inside the character nor lies against it with it drawn, which fills much of the picture with its hair, face
-// and shirt; and the head is in view once each look has settled. The first spot is one where Play once opened with a
-// trunk before two thirds of the character and half its head.
+// Play where a trunk stands near the character, walked sideways, turned about and backed up into the trees: the head is
+// in view once each look has settled, unless the character is left out with the camera against it, and the character
+// never fills a quarter of the picture, as its hair, face and shirt do from within it. A camera close behind the head
+// shows as much of it as one inside, so the island's window test judges the inside by where the camera stands. The
+// first spot is one where Play once opened with a trunk before two thirds of the character and half its head.
 TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
   if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   Open();
@@ -1136,16 +1137,18 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
     ASSERT_TRUE(JumpTo(x, z)) << "the view did not go " << spot;
     ASSERT_TRUE(TogglePlay(true)) << "F5 did not play the stage " << spot;
     look(spot + " as play opened");
-    for (int quarter = 1; quarter < 4; ++quarter) {
-      TurnQuarter();
-      look(fmt::format("{} turned by {} degrees", spot, quarter * 90));
-    }
     walk("a", "1");
     look(spot + " walked left", true);
     walk("d", "2");
     look(spot + " walked right", true);
-    walk("s", "1.5");
-    look(spot + " backed up", true);
+    // Backing up, the character walks towards the camera until the trunk that stopped the camera stops it too, with
+    // the camera between the two.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      if (quarter > 0) TurnQuarter();
+      look(fmt::format("{} turned by {} degrees", spot, quarter * 90));
+      walk("s", "3");
+      look(fmt::format("{} backed up, turned by {} degrees", spot, quarter * 90), true);
+    }
     EXPECT_TRUE(TogglePlay(false)) << "F5 did not stop playing " << spot;
   }
 }
