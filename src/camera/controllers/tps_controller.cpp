@@ -180,9 +180,9 @@ void TPSController::_fixByRayCast(Transform& camera, const Orbit& orbit, const I
 
 Vec3 TPSController::KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICameraGround& ground) const {
   // Three rows of three points across the head as the camera faces it; each is looked at from the head outwards, as
-  // the wall ray looks from the focus, so that the character's own body hides nothing. Nearer than the head fills the
-  // picture its sides are out of it wherever the camera stands, so what stands that near them, such as a crown just
-  // over the head or a trunk at its side, brings the camera no nearer; the middle is kept in sight at any depth.
+  // the wall ray looks from the focus, so that the character's own body hides nothing. From nearer than the depth at
+  // which the head fills the picture its sides are out of the picture anyway, so what stands that near the head, such
+  // as a crown just over it or a trunk at its shoulder, brings the camera no nearer; the middle counts at any depth.
   constexpr int kRounds = 8;
   const Vec3 back = orbit.rotation * -kForward;
   const Vec3 across = orbit.rotation * kRight * (_headSize.x * 0.5f);
