@@ -23,12 +23,13 @@ void SmartCamera::Init(const Handle<Camera>& camera) {
 }
 
 void SmartCamera::Tick(float deltaTime) {
-  if (!_FSM || !Visible()) return;
+  if (!_FSM || !Visible()) return _closeModelHider.Release();
   const Ref self(this);
   _FSM->Tick(deltaTime);
   _shakeController.Tick(deltaTime, *this);
   _shakeController2.Tick(deltaTime, *this);
   if (_gyroConfig.enabled && _cameraTrans) TickGyroScope(deltaTime);
+  if (_camera) _closeModelHider.Update(*_camera, _followTarget);
   if (const auto& updateLine = CameraHooks::Instance().updateLine) updateLine(deltaTime);
 }
 
@@ -47,21 +48,26 @@ void SmartCamera::Reset() {
 }
 
 void SmartCamera::Final() {
+  _closeModelHider.Release();
   Reset();
   _FSM.Reset();
 }
 
+// The model that was followed may be put away before the next tick, so it is shown at once.
 bool SmartCamera::Stay() {
+  _closeModelHider.Release();
   _followTarget.Reset();
   return Send<cameras::StayEvent>();
 }
 
 void SmartCamera::TPSFollow(const Handle<Transform>& target) {
+  if (target != _followTarget) _closeModelHider.Release();
   _followTarget = target;
   if (target) Send<cameras::TPSEvent>();
 }
 
 void SmartCamera::RTSPivot(const Handle<Transform>& pivot) {
+  if (pivot != _followTarget) _closeModelHider.Release();
   _followTarget = pivot;
   if (!pivot) return;
   Send<cameras::RTSEvent>();
@@ -233,6 +239,7 @@ void DescribeThirdPerson(Builder& type) {
       .Method("SetTPSYaw", Forward<&Tps::SetYaw>::call)
       .Method("SetlockYaw", Forward<&Tps::SetlockYaw>::call)
       .Method("SetSkipFixCamera", Forward<&Tps::SetSkipFixCamera>::call)
+      .Method("SetTPSHeadSize", Forward<&Tps::SetHeadSize>::call)
       .Method("SetTPSRotation", Forward<&Tps::SetRotation>::call)
       .Method("SetTPSPositionOffsetStep", Forward<&Tps::SetPositionOffsetStep>::call)
       .Method("SetTPSFollowMode", Forward<&Tps::SetFollowMode>::call)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera/camera_states.h"
+#include "camera/close_model_hider.h"
 #include "camera/controllers/free_controller.h"
 #include "camera/controllers/rts_controller.h"
 #include "camera/controllers/tps_controller.h"
@@ -22,7 +23,8 @@ class SmartCamera : public Object {
 
   /// Accepted once.
   void Init(const Handle<Camera>& camera);
-  /// Does nothing while the camera is not `Visible`, and after `Final`.
+  /// Does nothing while the camera is not `Visible`, and after `Final`. Once the camera is placed, the followed model
+  /// is left out of the picture while the camera is inside or against it.
   void Tick(float deltaTime);
   /// Back to the stay mode; after `Final`, for good.
   void Reset();
@@ -105,6 +107,7 @@ class SmartCamera : public Object {
   ShakeController2 _shakeController2;
   EngineGyroScope _gyroController;
   DeviceGyroInfo _gyroConfig;
+  CloseModelHider _closeModelHider;
   const Ref<quorvel::TPSController> _tpsController = MakeRef<quorvel::TPSController>();
   const Ref<quorvel::RTSController> _rtsController = MakeRef<quorvel::RTSController>();
   const Ref<quorvel::FreeController> _freeController = MakeRef<quorvel::FreeController>();

@@ -101,11 +101,6 @@ void EditorCharacter::OnFrame() {
     const Vec3 at = node ? node->GetPosition() : Vec3();
     GameGraphics::Instance().ShaderProperty().hostPos = {at.x, at.y, at.z, 1};
   }
-  // The third-person camera keeps clear of the crowns only when the character or the view moves; the crowns about a
-  // character that stands load after it, and would stay between the camera and it. So the view is kept clear anew.
-  if (CameraManager::HasInstance()) {
-    if (const Ref<SmartCamera>& camera = CameraManager::Instance().SmartCamera()) camera->ApplyNow();
-  }
 }
 
 bool EditorCharacter::UpdateInput() {

@@ -1,4 +1,7 @@
 #include "engine/render/scene/camera.h"
+
+#include <random>
+
 #include "camera/camera_hooks.h"
 #include "camera/camera_manager.h"
 #include "camera/camera_util.h"
@@ -11,8 +14,11 @@
 #include "engine/physics/physics_world.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/script/script_state.h"
 #include "engine/widgets/graphics/images.h"
@@ -70,6 +76,37 @@ class CameraTest : public test::CoreTest {
 
   Vec3 Eye() const { return manager.GetCameraPosition(); }
 
+  /// A post standing on the ground, `width` square.
+  static Handle<Collider> PostAt(float x, float z, float width = 0.1f) {
+    const auto object = Place({x, 0, z})->GetSceneObject();
+    object->SetLayer(LayerUtil::LAYER_SCENE);
+    const auto post = object->AddComponent<BoxVolume>();
+    post->SetSize({width, 50, width});
+    return post;
+  }
+
+  /// A part of the hero's model whose box runs from `min` to `max` about the hero.
+  Handle<MeshRenderer> ModelPart(Vec3 min, Vec3 max) const {
+    const auto mesh = MakeRef<Mesh>();
+    const Vec3 corners[] = {min, max};
+    mesh->SetPositions(corners);
+    const auto part = SceneObject::Create("Part", hero)->AddComponent<MeshRenderer>();
+    part->SetSharedMesh(mesh);
+    return part;
+  }
+
+  /// The points across the head, of `width` and `height`, about the focus as the camera faces it.
+  std::vector<Vec3> HeadPoints(Vec3 focus, float width, float height) const {
+    const Handle<Transform> eye = smart->GetCameraTrans();
+    std::vector<Vec3> points;
+    for (const float across : {-0.5f, 0.0f, 0.5f}) {
+      for (const float up : {-0.5f, 0.0f, 0.5f}) {
+        points.push_back(focus + eye->Right() * (across * width) + eye->Up() * (up * height));
+      }
+    }
+    return points;
+  }
+
   CameraManager& manager = CameraManager::Instance();
   Ref<SmartCamera> smart = manager.SmartCamera();
   TPSController& tps = *smart->TPSController();
@@ -103,8 +140,10 @@ TEST_F(CameraTest, TheThirdPersonCameraStopsBeforeAWallAndAboveGroundAndWater) {
 
   FollowLevel();
   EXPECT_THAT(Eye(), IsNear({0, 2, -3.9f}));
+  const int rays = ground.rays;
   Step(5);
-  EXPECT_EQ(ground.rays, 1) << "a still camera casts no ray";
+  EXPECT_EQ(ground.rays - rays, 5 * 9) << "a still camera casts no wall ray, only those to the head's nine points";
+  EXPECT_THAT(Eye(), IsNear({0, 2, -3.9f}));
 
   DestroyNow(wall);
   ground.height = 3;
@@ -126,6 +165,177 @@ TEST_F(CameraTest, WithoutAStageAWallThatBlocksTheCameraKeepsItOutWhenTheHeroSta
   Step();
   EXPECT_GT(Eye().z, -0.3f);
   EXPECT_LT(Eye().z, 0);
+}
+
+// A post that hides a side of the head, and misses the one ray from its middle, brings the camera in front of it,
+// also when it comes while the hero stands still, as trees load about him; once it is gone the camera goes back.
+TEST_F(CameraTest, TheThirdPersonCameraKeepsTheWholeHeadInSight) {
+  FollowLevel();
+  tps.SetHeadSize(0.5f, 0.5f);
+  EXPECT_THAT(Eye(), IsNear({0, 2, -10}));
+  // Between the camera and the head's right edge, a quarter of a unit to the side of the middle's ray.
+  const auto post = PostAt(0.125f, -5);
+  Step();
+  EXPECT_NEAR(Eye().z, -4.85f, 0.02f) << "the post loaded while the hero stood";
+  EXPECT_NEAR(Eye().x, 0, 1e-4);
+  tps.SetHeadSize(0, 0);
+  Step();
+  EXPECT_THAT(Eye(), IsNear({0, 2, -10})) << "without a head, the middle's ray alone";
+  tps.SetHeadSize(0.5f, 0.5f);
+  Step();
+  EXPECT_NEAR(Eye().z, -4.85f, 0.02f);
+  DestroyNow(post);
+  Step();
+  EXPECT_THAT(Eye(), IsNear({0, 2, -10})) << "the post went";
+}
+
+// The rule holds wherever the hero stands among posts, however the camera is turned and zoomed: nothing stands between
+// the camera and the head's middle, nor between it and a point of the head further out than the depth at which the
+// head fills the picture; the camera is never further than its distance, nor behind the focus.
+TEST_F(CameraTest, AmongPostsNoPointOfTheHeadIsHiddenFromTheCamera) {
+  FollowLevel();
+  constexpr float kWidth = 0.66f, kHeight = 0.58f;
+  tps.SetHeadSize(kWidth, kHeight);
+  std::mt19937 random(77);
+  const auto between = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+  int pulledIn = 0;
+  for (int look = 0; look < 300; ++look) {
+    std::vector<Handle<Collider>> posts;
+    while (posts.size() < 6) {
+      const float x = between(-8, 8), z = between(-8, 8), width = between(0.05f, 1.2f);
+      // Not through the head itself.
+      if (std::max(std::abs(x), std::abs(z)) > width * 0.5f + 0.5f) posts.push_back(PostAt(x, z, width));
+    }
+    const float distance = between(2, 15);
+    tps.SetDistance(distance, 0.5f, 15);
+    tps.SetRotation(between(0, 60), -20, 90, between(-180, 180), -180, 180, true);
+    Step();
+    const Vec3 focus{0, 2, 0}, eye = Eye();
+    const float depth = Dot(eye - focus, -smart->GetCameraTrans()->Forward());
+    EXPECT_LE(depth, distance + 1e-3f) << "look " << look;
+    EXPECT_GE(depth, -1e-3f) << "look " << look;
+    pulledIn += depth < distance - 0.05f;
+    const float filling = std::max(kWidth, kHeight) * 0.5f / std::tan(smart->FOV() * 0.5f * kDegToRad);
+    for (const Vec3& point : HeadPoints(focus, kWidth, kHeight)) {
+      const float length = Length(eye - point);
+      if (length < 0.2f) continue;
+      const auto hit = PhysicsWorld::Raycast({point, (eye - point) / length}, length, 1 << LayerUtil::LAYER_SCENE);
+      const bool isMiddle = Approximately(point, focus);
+      const bool isAllowed = hit && !isMiddle && Dot(hit->point - focus, -smart->GetCameraTrans()->Forward()) < filling;
+      EXPECT_TRUE(!hit || isAllowed) << "look " << look << ": a post stands between the camera at " << eye.x << ", "
+                                     << eye.y << ", " << eye.z << " and the head's point " << point.x << ", " << point.y
+                                     << ", " << point.z;
+    }
+    for (const auto& post : posts) DestroyNow(post);
+  }
+  EXPECT_GT(pulledIn, 30) << "the posts seldom stood in the way, so the looks show little";
+}
+
+// Pushed by a wall into the hero, the camera leaves his model out of the picture, with its shadow kept; backed off
+// again, or following another, it shows the model as it was, and a part that was never drawn stays so.
+TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
+  const auto body = ModelPart({-0.4f, 0, -0.3f}, {0.4f, 2.4f, 0.3f});
+  const auto unlit = ModelPart({-0.2f, 2, -0.2f}, {0.2f, 2.2f, 0.2f});
+  unlit->shadowCasting = ShadowCasting::Off;
+  const auto shadow = ModelPart({-0.1f, 0, -0.1f}, {0.1f, 0.1f, 0.1f});
+  shadow->shadowCasting = ShadowCasting::ShadowsOnly;
+  FollowLevel();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "from 10 units away";
+  EXPECT_TRUE(unlit->Enabled());
+
+  // The wall's near face is 0.3 behind the hero, so the camera stands 0.2 behind him, inside his body's box.
+  const auto wall = WallAt(-0.8f);
+  smart->ApplyNow();
+  Step();
+  ASSERT_TRUE(body->WorldBounds().Contains(Eye()));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly);
+  EXPECT_FALSE(unlit->Enabled()) << "a part without a shadow is switched off";
+  EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly);
+
+  DestroyNow(wall);
+  smart->ApplyNow();
+  Step();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On);
+  EXPECT_TRUE(unlit->Enabled());
+  EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly) << "a part that only casts a shadow stays so";
+
+  const auto again = WallAt(-0.8f);
+  smart->ApplyNow();
+  Step();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly);
+  smart->TPSFollow(Place({30, 0, 0}));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "another is followed";
+  smart->TPSFollow(hero);
+  Step();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly);
+  smart->Stay();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "at once, before the model can be put away";
+  DestroyNow(again);
+}
+
+// A bent part is judged by its pose, not by the box that culling takes for it, which leaves room for every pose.
+TEST_F(CameraTest, ABentPartIsJudgedByItsPose) {
+  const auto mesh = MakeRef<Mesh>();
+  const Vec3 corners[] = {{-0.3f, 0, -0.2f}, {0.3f, 1.8f, 0.2f}};
+  mesh->SetPositions(corners);
+  const auto body = SceneObject::Create("Body", hero)->AddComponent<SkinnedRenderer>();
+  body->SetSharedMesh(mesh);
+  body->SetLocalBounds({{0, 1.7f, 0}, {3.2f, 3.4f, 3.2f}});
+  FollowLevel();
+  tps.SetPositionOffset({0, 1.5f, 0});
+  tps.SetPositionOffsetFar({0, 1.5f, 0});
+  // The camera stands 0.5 behind the hero: in the loose box, 0.3 from the posed one, beyond the near plane's reach.
+  const auto wall = WallAt(-1.1f);
+  smart->ApplyNow();
+  Step();
+  ASSERT_TRUE(body->WorldBounds().Contains(Eye()));
+  ASSERT_GT(0.3f, CloseModelHider::NearPlaneReach(*smart->GetCamera()));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On);
+  wall->GetTransform()->SetPosition({0, 0, -0.7f});
+  smart->ApplyNow();
+  Step();
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly) << "inside the posed box";
+  DestroyNow(wall);
+}
+
+// Wherever a wall stands about the hero, and however the camera is turned and zoomed, his model is left out exactly
+// while the camera's near plane reaches into it: never drawn with the eye inside it, never hidden from afar.
+TEST_F(CameraTest, TheFollowedModelIsLeftOutJustWhileTheNearPlaneReachesIntoIt) {
+  const auto body = ModelPart({-0.35f, 0, -0.3f}, {0.35f, 1.8f, 0.3f});
+  const auto head = ModelPart({-0.33f, 1.03f, -0.29f}, {0.33f, 1.61f, 0.29f});
+  FollowLevel();
+  tps.SetPositionOffset({0, 1.32f, 0});
+  tps.SetPositionOffsetFar({0, 1.32f, 0});
+  std::mt19937 random(7);
+  const auto between = [&](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+  int inside = 0, hidden = 0, shown = 0;
+  for (int look = 0; look < 300; ++look) {
+    // A wall beside or behind the hero, at most a unit from him, turned any way.
+    const float heading = between(0, 360), gap = between(0.05f, 1.0f);
+    const auto wall = WallAt(0)->GetTransform();
+    wall->SetRotation(FromEuler(0, heading, 0));
+    wall->SetPosition(wall->Rotation() * Vec3(0, 0, -(gap + 0.5f)));
+    tps.SetDistance(between(0.5f, 15), 0.5f, 15);
+    tps.SetRotation(between(-20, 70), -20, 90, between(-180, 180), -180, 180, true);
+    smart->ApplyNow();
+    Step();
+    const Vec3 eye = Eye();
+    const float reach = CloseModelHider::NearPlaneReach(*smart->GetCamera());
+    const bool isInside = body->WorldBounds().Contains(eye) || head->WorldBounds().Contains(eye);
+    const bool isAgainst =
+        std::min(body->WorldBounds().SqrDistance(eye), head->WorldBounds().SqrDistance(eye)) <= reach * reach;
+    const bool isLeftOut = body->shadowCasting == ShadowCasting::ShadowsOnly;
+    EXPECT_EQ(head->shadowCasting == ShadowCasting::ShadowsOnly, isLeftOut) << "look " << look;
+    EXPECT_TRUE(!isInside || isLeftOut) << "look " << look << ": drawn from inside, the eye at " << eye.z;
+    EXPECT_EQ(isLeftOut, isAgainst) << "look " << look;
+    inside += isInside;
+    hidden += isLeftOut;
+    shown += !isLeftOut;
+    DestroyNow(wall->GetSceneObject());
+  }
+  EXPECT_GT(inside, 10);
+  EXPECT_GT(hidden, inside);
+  EXPECT_GT(shown, 30);
 }
 
 TEST_F(CameraTest, TheYawTurnsByItselfTheShortWayAndWaitsForThePlayer) {
@@ -158,6 +368,7 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
     tps.auto_rotate_target = aim
     tps.auto_rotate_focus = true
     tps.auto_rotate_move_dir = Vec3(1, 0, 0)
+    tps:SetHeadSize(0.66, 0.58)
     readable = {}
     for _, name in ipairs({"auto_rotate_target", "auto_rotate_focus", "auto_rotate_move_dir"}) do
       readable[#readable + 1] = pcall(function() return tps[name] end)
@@ -166,6 +377,7 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
   EXPECT_EQ(tps.auto_rotate_target, hero);
   EXPECT_TRUE(tps.auto_rotate_focus);
   EXPECT_EQ(tps.auto_rotate_move_dir, kRight);
+  EXPECT_THAT(Vec3(tps.HeadSize(), 0), IsNear({0.66f, 0.58f, 0}));
   EXPECT_EQ(lua->Globals().Get<std::string>("readable"), "false,false,false");
   lua->Close();
 }

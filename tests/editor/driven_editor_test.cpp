@@ -552,6 +552,39 @@ class DrivenEditorTest : public testing::Test {
     return true;
   }
 
+  /// Flies the view to (`x`, `z`) with the View panel's place to jump to; answers whether the view changed. A click
+  /// with Control types into a field however slow the frames, where the two clicks of a double click may fall a slow
+  /// frame apart; Control is down for a drawn frame before the click, and goes up after the A, as a frame between the
+  /// two would fly the view.
+  bool JumpTo(int x, int z) {
+    constexpr int kFieldY = 568, kFieldX[] = {66, 166}, kJumpX = 256;
+    const Bitmap before = PanelsDrawn(kFieldX[0], kFieldY);
+    for (int field = 0; field < 2; ++field) {
+      EXPECT_TRUE(Run({"xdotool", "keydown", "ctrl"}));
+      PanelsDrawn(kFieldX[field], kFieldY);
+      EXPECT_TRUE(Run({"xdotool", "click", "1", "key", "a", "keyup", "ctrl", "type", "--delay", "50",
+                       std::to_string(field == 0 ? x : z)}));
+      EXPECT_TRUE(Key("Return"));
+    }
+    EXPECT_TRUE(Clicked(kJumpX, kFieldY));
+    return ChangedShare(before, Settled()) > 0.05f;
+  }
+
+  /// Turns the playing camera by 90 degrees: a right drag of 225 pixels.
+  void TurnQuarter() {
+    Point(kWidth / 2, kHeight / 2);
+    Run({"xdotool", "mousedown", "3", "sleep", "0.3", "mousemove_relative", "--", "225", "0", "sleep", "0.3", "mouseup",
+         "3"});
+  }
+
+  /// F5, held until the play bar shows or goes however slow the frames.
+  bool TogglePlay(bool playing) {
+    const bool pressed = Run({"xdotool", "keydown", "F5"});
+    const bool shown = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar() == playing; });
+    Run({"xdotool", "keyup", "F5"});
+    return shown;
+  }
+
   /// Clicks at `x`, `y` and waits for what the click does to show in `area`: it looks otherwise than before the click,
   /// the pointer in the middle of the view for both pictures, so that the light of the control under it does not count.
   testing::AssertionResult ClickChanges(std::string_view what, int x, int y, const Area& area) {
@@ -1042,22 +1075,6 @@ TEST_F(DrivenEditorTest, PlayAnywhereInTheDensestWoodShowsTheCharactersHeadEvery
   if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   Open();
   if (HasFatalFailure()) return;
-  // The View panel's place to jump to: a click with Control types into a field however slow the frames, where the two
-  // clicks of a double click may fall a slow frame apart; Control is down for a drawn frame before the click, and goes
-  // up after the A, as a frame between the two would fly the view.
-  constexpr int kFieldY = 568, kFieldX[] = {66, 166}, kJumpX = 256;
-  const auto jump = [&](int x, int z) {
-    const Bitmap before = PanelsDrawn(kFieldX[0], kFieldY);
-    for (int field = 0; field < 2; ++field) {
-      EXPECT_TRUE(Run({"xdotool", "keydown", "ctrl"}));
-      PanelsDrawn(kFieldX[field], kFieldY);
-      EXPECT_TRUE(Run({"xdotool", "click", "1", "key", "a", "keyup", "ctrl", "type", "--delay", "50",
-                       std::to_string(field == 0 ? x : z)}));
-      EXPECT_TRUE(Key("Return"));
-    }
-    EXPECT_TRUE(Clicked(kJumpX, kFieldY));
-    return ChangedShare(before, Settled()) > 0.05f;
-  };
   // From behind the head shows its hair, from before its face; a tree before it shows neither.
   const auto head = [&](const std::string& where) {
     float shown = 0;
@@ -1066,31 +1083,73 @@ TEST_F(DrivenEditorTest, PlayAnywhereInTheDensestWoodShowsTheCharactersHeadEvery
         [&] { return (shown = WholeShareOf(Screen(), [](Color32 p) { return Hair(p) || Skin(p); })) > 0.001f; }))
         << where << ": " << shown << " of the picture shows the character's head";
   };
-  // A right drag of 225 pixels turns the camera by 90 degrees.
-  const auto turn = [&] {
-    Point(kWidth / 2, kHeight / 2);
-    Run({"xdotool", "mousedown", "3", "sleep", "0.3", "mousemove_relative", "--", "225", "0", "sleep", "0.3", "mouseup",
-         "3"});
-  };
   // The middle of the wood, and the spots that the editor once opened on crowns.
   for (const int x : {1084, 1090, 1096}) {
     for (const int z : {938, 944, 952}) {
       const std::string spot = fmt::format("at ({}, {})", x, z);
       // Otherwise the stage would play where the editor opened, or where it played before.
-      ASSERT_TRUE(jump(x, z)) << "the view did not go " << spot;
+      ASSERT_TRUE(JumpTo(x, z)) << "the view did not go " << spot;
       const bool pressed = Run({"xdotool", "keydown", "F5"});
       const bool playing = pressed && WaitFor(kStepTime, [&] { return ShowsPlayBar(); });
       Run({"xdotool", "keyup", "F5"});
       ASSERT_TRUE(playing) << "F5 did not play the stage " << spot;
       head(spot + " as play opened");
       for (int quarter = 1; quarter < 4; ++quarter) {
-        turn();
+        TurnQuarter();
         head(fmt::format("{} turned by {} degrees", spot, quarter * 90));
       }
       Run({"xdotool", "keydown", "F5"});
       WaitFor(kStepTime, [&] { return !ShowsPlayBar(); });
       Run({"xdotool", "keyup", "F5"});
     }
+  }
+}
+
+// Play where a trunk stands near the character, walked sideways, turned about and backed up into the trees: the head is
+// in view once each look has settled, unless the character is left out with the camera against it, and the character
+// never fills a quarter of the picture, as its hair, face and shirt do from within it. A camera close behind the head
+// shows as much of it as one inside, so the island's window test judges the inside by where the camera stands. The
+// first spot is one where Play once opened with a trunk before two thirds of the character and half its head.
+TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
+  if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
+  Open();
+  if (HasFatalFailure()) return;
+  const auto isCharacter = [](Color32 p) { return Hair(p) || Skin(p) || Shirt(p); };
+  const auto isHead = [](Color32 p) { return Hair(p) || Skin(p); };
+  // Once walked into a trunk the camera may stand against the character, which it then leaves out of the picture.
+  const auto look = [&](const std::string& where, bool mayLeaveOut = false) {
+    float head = 0, character = 0;
+    EXPECT_TRUE(WaitFor(kStepTime,
+                        [&] {
+                          const Bitmap picture = Screen();
+                          head = WholeShareOf(picture, isHead);
+                          character = WholeShareOf(picture, isCharacter);
+                          return character < 0.25f && (head > 0.001f || (mayLeaveOut && character == 0));
+                        }))
+        << where << ": " << head << " of the picture shows the character's head, " << character << " the character";
+  };
+  const auto walk = [&](const std::string& key, const std::string& seconds) {
+    Point(kWidth / 2, kHeight / 2);
+    Run({"xdotool", "keydown", key, "sleep", seconds, "keyup", key});
+  };
+  for (const auto& [x, z] : {std::pair{1104, 949}, {1089, 947}, {1098, 941}}) {
+    const std::string spot = fmt::format("at ({}, {})", x, z);
+    ASSERT_TRUE(JumpTo(x, z)) << "the view did not go " << spot;
+    ASSERT_TRUE(TogglePlay(true)) << "F5 did not play the stage " << spot;
+    look(spot + " as play opened");
+    walk("a", "1");
+    look(spot + " walked left", true);
+    walk("d", "2");
+    look(spot + " walked right", true);
+    // Backing up, the character walks towards the camera until the trunk that stopped the camera stops it too, with
+    // the camera between the two.
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      if (quarter > 0) TurnQuarter();
+      look(fmt::format("{} turned by {} degrees", spot, quarter * 90));
+      walk("s", "3");
+      look(fmt::format("{} backed up, turned by {} degrees", spot, quarter * 90), true);
+    }
+    EXPECT_TRUE(TogglePlay(false)) << "F5 did not stop playing " << spot;
   }
 }
 

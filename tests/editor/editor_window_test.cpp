@@ -20,16 +20,23 @@
 #include "engine/input/input_injector.h"
 #include "engine/input/window_events.h"
 #include "engine/panels/gui.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/platform/folders.h"
+#include "engine/render/assets/mesh.h"
 #include "engine/render/gizmos.h"
 #include "engine/render/scene/atmosphere.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
+#include "engine/render/scene/skinned_renderer.h"
 #include "engine/render/screen.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
 #include "foundation/editing/editor_adapter.h"
+#include "foundation/helpers/layer_util.h"
 #include "island_builder.h"
+#include "scene/game_scene.h"
 #include "scene/items/template_obj.h"
 #include "scene/scene_config.h"
 #include "stage/stage_manager.h"
@@ -970,6 +977,8 @@ class EditorIslandTest : public test::EditorTest {
     std::filesystem::copy(QUORVEL_SAMPLE_SHADERS, AssetFolder() + "/shaders", std::filesystem::copy_options::recursive);
     sample::Content content(folder.Path("source"));
     sample::WriteBuildings(content);
+    // The hero and the editor's test character, which has its figure.
+    sample::WriteHero(content);
     const Ref<EditorStageAsset> island = sample::BuildIsland(1, 256);
     sample::AddIslandContent(content, island);
     content.Save(*island, StagePathHelper::GetEditorStagePath(1));
@@ -1017,6 +1026,84 @@ TEST_F(EditorIslandTest, AfterEachStopTheItemsShowAsBeforePlay) {
     EXPECT_EQ(after, before) << "stop " << cycle << " left the view otherwise";
   }
   application->Release();
+}
+
+// Play beside a trunk of the island's wood, the camera turned all about the character and zoomed in and out: wherever
+// the trunk leaves the camera, even at the character's back, no part of the character is drawn around the camera.
+TEST_F(EditorIslandTest, PlayBesideATrunkNeverDrawsTheCharacterAroundTheCamera) {
+  // As the editor program starts, so that the third-person camera drives the view.
+  Files files = {{"scripts/EditorUse/EditorDataHelper.lua", "EditorHelper = { GetData = function() end }"}};
+  files.insert(kNoCutscenes.begin(), kNoCutscenes.end());
+  Install(files);
+  EditorApplication::project = {AssetFolder(), 1};
+  Main::Start();
+  GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
+  ASSERT_TRUE(StepUntil([] { return EditorApplication::Make()->Inited(); }));
+  Step(kSettled);
+  const float size = EditorRoot::GetStageEditor()->GetSceneData()->Data().RealSize;
+  const Handle<Transform> view = Camera::Main()->GetTransform();
+  view->SetPosition({size / 2, 30, size / 2 - 40});
+  view->SetEulerAngles({20, 0, 0});
+  InputInjector::Tap(InputKey::F5);
+  ASSERT_TRUE(StepUntil([] { return Engine::IsPlaying(); }));
+  ItemsShown shown;
+  ASSERT_TRUE(Settle(shown));
+  const std::vector<Handle<EditorCharacter>> players = Scene::FindAll<EditorCharacter>();
+  ASSERT_EQ(players.size(), 1u);
+  const Ref<Character> character = players.front()->character();
+  ASSERT_TRUE(character);
+  const Handle<Transform> body = character->ProtectedTransform();
+  ASSERT_TRUE(body);
+
+  // The trunk nearest the character at the height of its chest.
+  const Vec3 chest = body->Position() + kUp;
+  std::optional<RayHit> trunk;
+  for (int heading = 0; heading < 360; heading += 10) {
+    const std::optional<RayHit> hit =
+        PhysicsWorld::Raycast({chest, FromEuler(0, heading, 0) * kForward}, 30, 1 << LayerUtil::LAYER_SCENE);
+    if (hit && hit->collider->GetSceneObject()->Tag() == LayerUtil::TAG_BLOCK_CAMERA &&
+        (!trunk || hit->distance < trunk->distance)) {
+      trunk = hit;
+    }
+  }
+  ASSERT_TRUE(trunk) << "no trunk stands near where the character plays";
+  const Vec3 toTrunk = Normalized(Vec3(trunk->point.x - chest.x, 0, trunk->point.z - chest.z));
+  const Vec3 spot = trunk->point - toTrunk * 0.3f;
+  character->SetPosition(spot.x, GameScene::Instance().GetSceneHeight(spot.x, spot.z) + 0.5f, spot.z);
+  character->PhysicsMove({0, -0.01f, 0});
+  Step(10);
+
+  // Whether a drawn part of the character, as it is posed now, holds the camera.
+  const auto drawnAround = [&](Vec3 eye) -> std::string {
+    const Ref<Mesh> pose = MakeRef<Mesh>();
+    for (const Handle<Renderer>& part : body->GetSceneObject()->GetComponentsInChildren<Renderer>()) {
+      if (!part->IsLive() || part->shadowCasting == ShadowCasting::ShadowsOnly) continue;
+      Bounds box = part->WorldBounds();
+      if (const Handle<SkinnedRenderer> bent = part.As<SkinnedRenderer>()) {
+        bent->Bake(*pose);
+        box = Bounds::Around(pose->Positions()).Transformed(bent->GetTransform()->LocalToWorld());
+      }
+      if (box.Contains(eye)) return part->Name();
+    }
+    return {};
+  };
+  const Ref<SmartCamera> camera = CameraManager::Instance().SmartCamera();
+  const float across = std::atan2(-toTrunk.x, -toTrunk.z) / kDegToRad;
+  int pressed = 0;
+  for (const float distance : {6.0f, 10.0f, 18.0f}) {
+    for (int turn = -90; turn <= 90; turn += 15) {
+      camera->TPSController()->SetDistance(distance, 6, 18);
+      camera->TPSController()->SetYaw(across + static_cast<float>(turn));
+      Step(3);
+      const Vec3 eye = camera->GetCameraTrans()->Position();
+      pressed += Length(eye - (body->Position() + kUp * 1.32f)) < 1;
+      EXPECT_EQ(drawnAround(eye), "") << "the camera at " << eye.x << ", " << eye.y << ", " << eye.z << " from "
+                                      << distance << ", turned by " << turn << " from across the trunk";
+    }
+  }
+  EXPECT_GT(pressed, 0) << "the trunk never pressed the camera against the character, so the looks show little";
+  InputInjector::Tap(InputKey::F5);
+  ASSERT_TRUE(StepUntil([] { return !Engine::IsPlaying(); }));
 }
 
 }  // namespace

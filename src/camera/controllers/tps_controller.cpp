@@ -3,6 +3,7 @@
 #include "camera/camera_hooks.h"
 #include "camera/smart_camera.h"
 #include "core/game_hooks.h"
+#include "engine/base/math/numeric.h"
 #include "engine/reflect/registry.h"
 #include "engine/scene/transform.h"
 #include "foundation/helpers/layer_util.h"
@@ -163,10 +164,54 @@ TPSController::Orbit TPSController::OrbitAround(const Transform& target) const {
 }
 
 void TPSController::_fixByRayCast(Transform& camera, const Orbit& orbit, const ICameraGround& ground) {
-  if (!std::exchange(_focusApplyNow, false) && Approximately(orbit.position, _op_lastUnfixedCameraPos)) return;
-  _op_lastUnfixedCameraPos = orbit.position;
-  const Vec3 position = _skipFixCamera ? orbit.position : _fixByRayCast4(orbit, ground);
-  camera.SetPosition(_fixByScene(position + orbit.rotation * _cameraOffset, ground));
+  const bool isFixed = std::exchange(_focusApplyNow, false) || !Approximately(orbit.position, _op_lastUnfixedCameraPos);
+  if (isFixed) {
+    _op_lastUnfixedCameraPos = orbit.position;
+    const Vec3 position = _skipFixCamera ? orbit.position : _fixByRayCast4(orbit, ground);
+    _fixedPosition = _fixByScene(position + orbit.rotation * _cameraOffset, ground);
+  }
+  // What loads about a character that stands still, such as the trees' crowns, is judged every tick; a camera that
+  // nothing moves and nothing pulls in is left where it is.
+  const Vec3 seen = _skipFixCamera ? _fixedPosition : KeepHeadInSight(orbit, _fixedPosition, ground);
+  const bool isPulledIn = !Approximately(seen, _fixedPosition);
+  if (isFixed || isPulledIn || _isPulledIn) camera.SetPosition(seen);
+  _isPulledIn = isPulledIn;
+}
+
+Vec3 TPSController::KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICameraGround& ground) const {
+  // Three rows of three points across the head as the camera faces it; each is looked at from the head outwards, as
+  // the wall ray looks from the focus, so that the character's own body hides nothing. From nearer than the depth at
+  // which the head fills the picture its sides are out of the picture anyway, so what stands that near the head, such
+  // as a crown just over it or a trunk at its shoulder, brings the camera no nearer; the middle counts at any depth.
+  constexpr int kRounds = 8;
+  const Vec3 back = orbit.rotation * -kForward;
+  const Vec3 across = orbit.rotation * kRight * (_headSize.x * 0.5f);
+  const Vec3 upwards = orbit.rotation * kUp * (_headSize.y * 0.5f);
+  const Vec3 head = orbit.focus + kUp * std::max(0.0f, -ground.HeightAboveWater(orbit.target));
+  const float halfView = std::clamp(_fov->Value(), 1.0f, 179.0f) * 0.5f * kDegToRad;
+  const float filling = std::max(_headSize.x, _headSize.y) * 0.5f / std::tan(halfView);
+  bool isPulledIn = false;
+  for (int round = 0; round < kRounds; ++round) {
+    const float depth = Dot(camera - head, back);
+    float nearest = depth;
+    for (int row = -1; row <= 1; ++row) {
+      for (int column = -1; column <= 1; ++column) {
+        const Vec3 point = head + across * static_cast<float>(column) + upwards * static_cast<float>(row);
+        const Vec3 toCamera = camera - point;
+        const float length = Length(toCamera);
+        if (length <= OBSTACLE_OFFSET) continue;
+        if (const std::optional<Vec3> hit = ground.Raycast({point, toCamera / length}, length, kWallLayers)) {
+          const float at = Dot(*hit - head, back);
+          if ((row == 0 && column == 0) || at >= filling) nearest = std::min(nearest, at - OBSTACLE_OFFSET);
+        }
+      }
+    }
+    nearest = std::max(0.0f, nearest);
+    if (nearest >= depth - 1e-4f) break;
+    camera -= back * (depth - nearest);
+    isPulledIn = true;
+  }
+  return isPulledIn ? _fixByScene(camera, ground) : camera;
 }
 
 Vec3 TPSController::_fixByRayCast4(const Orbit& orbit, const ICameraGround& ground) const {
@@ -203,6 +248,7 @@ void DescribeTPSController(reflect::Registry& types) {
       .Property("PositionOffset", &Self::PositionOffset, &Self::SetPositionOffset)
       .Property("PositionOffsetFar", &Self::PositionOffsetFar, &Self::SetPositionOffsetFar)
       .Property("CameraOffset", &Self::CameraOffset, &Self::SetCameraOffset)
+      .Property("HeadSize", &Self::HeadSize)
       .Field("enableAutoCamera", &Self::enableAutoCamera)
       .Field("auto_rotate_target", &Self::auto_rotate_target, reflect::kWriteOnly)
       .Field("auto_rotate_focus", &Self::auto_rotate_focus, reflect::kWriteOnly)
@@ -221,6 +267,7 @@ void DescribeTPSController(reflect::Registry& types) {
       .Method("SetFollowMode", &Self::SetFollowMode)
       .Method("SetlockYaw", &Self::SetlockYaw)
       .Method("SetSkipFixCamera", &Self::SetSkipFixCamera)
+      .Method("SetHeadSize", &Self::SetHeadSize)
       .Method("SetAutoRotateByTargetAngleThreshold", &Self::SetAutoRotateByTargetAngleThreshold)
       .Method("StopAutoRotate", &Self::StopAutoRotate)
       .Method("Reset", &Self::Reset)

@@ -64,6 +64,13 @@ class TPSController : public Object {
   void ApplyNow(SmartCamera& smartCamera);
   void Tick(float deltaTime, SmartCamera& smartCamera);
 
+  /// The width and height, in world units, of what the focus is the middle of: the followed character's head. Beyond
+  /// the one ray from the focus that keeps the camera in front of walls, the camera is kept, every tick, where nothing
+  /// on the stage hides the head's middle, nor its sides, top and foot from further than the depth at which the head
+  /// fills the picture; whatever does brings it nearer, as a wall on the ray does. At 0 by 0 only the middle counts.
+  Vec2 HeadSize() const { return _headSize; }
+  void SetHeadSize(float width, float height) { _headSize = {std::max(0.0f, width), std::max(0.0f, height)}; }
+
   /// In the orbit's frame, added after the camera has been kept from walls.
   Vec3 CameraOffset() const { return _cameraOffset; }
   void SetCameraOffset(Vec3 offset) { _cameraOffset = offset; }
@@ -90,6 +97,8 @@ class TPSController : public Object {
   void _fixByRayCast(Transform& camera, const Orbit& orbit, const ICameraGround& ground);
   Vec3 _fixByRayCast4(const Orbit& orbit, const ICameraGround& ground) const;
   Vec3 _fixByRayCastWithoutScene(const Orbit& orbit) const;
+  /// `camera`, or nearer along the orbit where something on the stage stands between it and a point of the head.
+  Vec3 KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICameraGround& ground) const;
 
   const Ref<ElasticFloatRangeValue> _distance = MakeRef<ElasticFloatRangeValue>(0.5f, 15.0f, 10.0f);
   const Ref<FloatRange> _fov = MakeRef<FloatRange>(40.0f, 40.0f, 40.0f);
@@ -101,6 +110,11 @@ class TPSController : public Object {
   /// A camera that would stand where it did last time casts no ray, unless `_focusApplyNow` is set.
   Vec3 _op_lastUnfixedCameraPos;
   bool _focusApplyNow = false;
+  /// Where the last fix put the camera, before the head was kept in sight.
+  Vec3 _fixedPosition;
+  /// Whether keeping the head in sight moved the camera on from `_fixedPosition` in the last tick.
+  bool _isPulledIn = false;
+  Vec2 _headSize{0.5f, 0.5f};
   bool _lockYaw = false;
   bool _skipFixCamera = false;
   int _followMode = 0;

@@ -29,12 +29,15 @@ return function(leg)
     leg:Check(eye.Position.z > body.Position.z, "the camera is between the wall and the player " .. what)
     local hidden = Sight.Hidden(body, HOUSES)
     leg:Check(not hidden, ("the player's head is in view %s (it is %s)"):format(what, hidden))
+    local inside = Sight.Inside(body)
+    leg:Check(not inside, ("the camera does not look out of the player %s (%s)"):format(what, inside))
   end
 
   CheckKeptOut("with the player near it")
   leg:Hold("S", 0.5) -- away from the camera, that is, into the wall
   leg:CheckNear(body.Position.z, WALL_Z, 0.5, "the player's distance from the wall")
   CheckKeptOut("with the player against it")
+  leg:Picture("backed")
   leg:Hold("A", 0.3)
   CheckKeptOut("with the player walking along it")
   leg:Picture()
