@@ -12,6 +12,7 @@
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
 #include "engine/scene/engine.h"
@@ -73,9 +74,17 @@ Routine Client::Initialize() {
   try {
     InitGameAndScripts();
   } catch (const std::exception& failure) {
-    LogFailure(failure);
+    if (!DamagedGameData::Reported()) {
+      LogFailure(failure);
+      EndFailedStart(failure.what());
+      co_return;
+    }
+    // The damage was told in words where it was found, so the terminal hears only what is done about it; the failure
+    // that it caused is the log's.
+    Log::Info("The game cannot start from its damaged data: {}", failure.what());
     // Damaged data that keep the game from starting are mended now rather than at the next start.
     if (DamagedGameData::MayReturnToLauncher()) {
+      Console::Warning::WriteLine("The game cannot start from its damaged data, so the launcher verifies them now");
       MainState::ApplicationTypeToChange = static_cast<int>(MainState::ApplicationState::Launcher);
     } else {
       EndFailedStart(failure.what());

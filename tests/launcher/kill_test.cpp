@@ -853,14 +853,9 @@ class DamagedHomeTest : public OrdinaryUserRunTest {
       const test::ProgramRun run = test::RunProgram(command);
       const std::string said = text::Join(run.lines, "");
       ASSERT_TRUE(run.code == 0 || run.code == 1) << run.code << "\n" << said;
-      // The one failure line that may show is that of the game's own read of its damaged data, which has been told in
-      // words before it, with its mend.
-      const int damaged = LineOf(run.lines, "The game data are damaged: ");
-      for (size_t line = 0; line < run.lines.size(); ++line) {
-        if (run.lines[line].starts_with("exception: ")) {
-          EXPECT_TRUE(damaged > 0 && std::cmp_less(damaged, line + 1)) << said;
-        }
-      }
+      // What a start finds it says in words; no raw failure line shows, the game's own read of its damaged data
+      // included.
+      EXPECT_FALSE(LineOf(run.lines, "exception:")) << said;
       EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
       EXPECT_FALSE(LineOf(run.lines, "Cannot link")) << said;
       EXPECT_FALSE(LineOf(run.lines, "Please install it again")) << said;
