@@ -55,8 +55,9 @@ void DamagedGameData::Note(std::string_view path, std::string_view what, std::st
   const std::scoped_lock lock(Shared().lock);
   try {
     const std::string note = NotePath();
-    if (!files::IsFile(note))
+    if (!files::IsFile(note)) {
       files::WriteText(HomeFiles::MakeWay(note, HomeFiles::Way::File), fmt::format("{} {}\n", path, what));
+    }
   } catch (const std::exception& failure) {
     Console::Error::WriteLine("The damage cannot be noted: {0}", failure.what());
   }
