@@ -917,6 +917,12 @@ TEST_F(DamagedHomeTest, AFifoOrALinkLoopAtAnyFileOfTheHomeNeitherHoldsNorEndsASt
       EXPECT_TRUE(LineOf(run.lines, "playing 3")) << said;
       EXPECT_FALSE(LineOf(run.lines, "exception:")) << said;
       EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
+      // What the start does about it is told once: a file that was found unreadable goes without a second word.
+      EXPECT_LE(std::ranges::count_if(
+                    run.lines,
+                    [&](const std::string& line) { return text::Contains(line, at) && text::Contains(line, ", so "); }),
+                1)
+          << said;
     }
   }
 }

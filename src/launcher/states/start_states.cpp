@@ -166,6 +166,7 @@ bool VeryBeginingState::IsAppChanged() {
   if (damaged) {
     TellRepair(
         fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh", path));
+    HomeFiles::Told(path);
   }
   return damaged || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked.bytes) || IsAnotherPackage();
 }
