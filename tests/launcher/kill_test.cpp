@@ -671,6 +671,41 @@ TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAndNotWritten) 
   EXPECT_EQ(exitCode, 1);
 }
 
+// A root run with the player's home leaves files of root's in folders that the player owns. Those that the start
+// replaces go as damage goes, each told once, and the game plays; the one that it adds to in place is named, with what
+// to do.
+TEST_F(OrdinaryUserRunTest, FilesThatARootRunLeftInThePlayersFoldersAreReplacedAndTheGamePlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can leave files of root's in the home";
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  const std::string scratch = home + "/downloadtemp/tmp.json";
+  files::WriteText(scratch, "{}");
+  for (const std::string& path : {scratch, home + "/preferences.json"}) {
+    ASSERT_EQ(lchown(path.c_str(), 0, 0), 0) << path;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  }
+  std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 0) << text::Join(lines, "");
+  EXPECT_TRUE(LineOf(lines, "playing 3")) << text::Join(lines, "");
+  EXPECT_EQ(std::ranges::count_if(lines,
+                                  [&](const std::string& line) {
+                                    return text::Contains(line, fmt::format("{} is another user's", scratch));
+                                  }),
+            1)
+      << text::Join(lines, "");
+  EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
+
+  const std::string noted = home + "/productdata/installing_files";
+  files::WriteText(noted, "");
+  ASSERT_EQ(lchown(noted.c_str(), 0, 0), 0);
+  lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1) << text::Join(lines, "");
+  EXPECT_TRUE(LineOf(lines, fmt::format("The game cannot use {}, which another user owns", noted)))
+      << text::Join(lines, "");
+}
+
 /// What another hand may leave at a path of the home: a script, a run as another user, a copy, a damaged disk.
 enum class Harm {
   Removed,
