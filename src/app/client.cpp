@@ -15,6 +15,7 @@
 #include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "engine/platform/home_files.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/console.h"
@@ -42,7 +43,9 @@ bool ReadBinaryI18nSwitch() {
   const std::string marker =
       ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), "data", "using_binary_i18n"));
   if (!files::IsFile(marker)) return false;
-  const std::string content = files::ReadText(marker);
+  // Only its first line counts, so a damaged marker is never read whole: one that cannot be read switches it on.
+  constexpr int64_t kMostMarkerBytes = 4096;
+  const std::string content = HomeFiles::ReadText(marker, kMostMarkerBytes).value_or("");
   const std::string line = text::ToLower(content.substr(0, content.find_first_of("\r\n")));
   return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
 }
