@@ -15,8 +15,10 @@
 #include "core/scripting/script_manager.h"
 #include "cutscene/client/cinema_manager.h"
 #include "engine/base/files.h"
+#include "engine/base/log.h"
 #include "engine/base/text/text.h"
 #include "engine/platform/device.h"
+#include "engine/platform/home_files.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/time.h"
 #include "foundation/console.h"
@@ -44,7 +46,9 @@ bool ReadBinaryI18nSwitch() {
   const std::string marker =
       ResourceManager2::GetRealFileFullPath(PathTools::Combine(PathTools::GameDataPath(), "data", "using_binary_i18n"));
   if (!files::IsFile(marker)) return false;
-  const std::string content = files::ReadText(marker);
+  // Only its first line counts, so a damaged marker is never read whole: one that cannot be read switches it on.
+  constexpr int64_t kMostMarkerBytes = 4096;
+  const std::string content = HomeFiles::ReadText(marker, kMostMarkerBytes).value_or("");
   const std::string line = text::ToLower(content.substr(0, content.find_first_of("\r\n")));
   return !text::Contains(line, "off") && !text::Contains(line, "false") && !text::Contains(line, "disable");
 }
@@ -98,9 +102,17 @@ Routine Client::Initialize() {
   try {
     InitGameAndScripts();
   } catch (const std::exception& failure) {
-    LogFailure(failure);
+    if (!DamagedGameData::Reported()) {
+      LogFailure(failure);
+      EndFailedStart(failure.what());
+      co_return;
+    }
+    // The damage was told in words where it was found, so the terminal hears only what is done about it; the failure
+    // that it caused is the log's.
+    Log::Info("The game cannot start from its damaged data: {}", failure.what());
     // Damaged data that keep the game from starting are mended now rather than at the next start.
     if (DamagedGameData::MayReturnToLauncher()) {
+      Console::Warning::WriteLine("The game cannot start from its damaged data, so the launcher verifies them now");
       MainState::ApplicationTypeToChange = static_cast<int>(MainState::ApplicationState::Launcher);
     } else {
       EndFailedStart(failure.what());

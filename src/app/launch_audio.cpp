@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/base/failure.h"
+#include "engine/platform/home_files.h"
 #include "engine/platform/zip_reader.h"
 #include "foundation/file_util.h"
 #include "foundation/path_tools.h"
@@ -33,9 +34,11 @@ bool IsInstalledFromPackage(const ZipReader& package) {
   const std::string base = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
   const int entry =
       package.Find(PathTools::Combine("assets", PathTools::ProductDataDir, Launcher::CUR_VERSION_FILE_NAME));
-  if (entry < 0 || package.Entries()[entry].size > kMostVersionSize || !files::IsFile(base)) return false;
+  if (entry < 0 || package.Entries()[entry].size > kMostVersionSize) return false;
+  const std::optional<std::string> installed = HomeFiles::ReadText(base, static_cast<int64_t>(kMostVersionSize));
+  if (!installed) return false;
   const std::vector<uint8_t> version = package.Read(entry);
-  return std::string(version.begin(), version.end()) == files::ReadText(base);
+  return std::string(version.begin(), version.end()) == *installed;
 }
 
 }  // namespace

@@ -48,13 +48,16 @@ void DamagedGameData::ReportFromLauncher(std::string_view path, std::string_view
 
 void DamagedGameData::Note(std::string_view path, std::string_view what, std::string_view when) {
   if (!IsGameData(path)) return;
-  // The failure itself has its own error line, where there is one.
-  Console::Warning::WriteLine("The game data are damaged: {0} {1}. The launcher verifies them {2}", path, what, when);
+  // A failure's own words often begin with the path, which the line names already.
+  const std::string_view found =
+      what.starts_with(path) && what.substr(path.size()).starts_with(' ') ? what.substr(path.size() + 1) : what;
+  Console::Warning::WriteLine("The game data are damaged: {0} {1}. The launcher verifies them {2}", path, found, when);
   const std::scoped_lock lock(Shared().lock);
   try {
     const std::string note = NotePath();
-    if (!files::IsFile(note))
+    if (!files::IsFile(note)) {
       files::WriteText(HomeFiles::MakeWay(note, HomeFiles::Way::File), fmt::format("{} {}\n", path, what));
+    }
   } catch (const std::exception& failure) {
     Console::Error::WriteLine("The damage cannot be noted: {0}", failure.what());
   }

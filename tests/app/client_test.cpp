@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <thread>
 
 #include "app/main.h"
@@ -245,6 +246,13 @@ TEST_F(ClientTest, TheFirstLineOfTheMarkerDecidesOnBinaryTexts) {
     ASSERT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
     EXPECT_EQ(Defines::using_binary_i18n, on) << content;
   }
+  // A damaged marker, larger than any marker, is not read whole, and says nothing against the switch.
+  const std::string marker = folder.Path("home/gamedata/data/using_binary_i18n");
+  files::WriteText(marker, "off");
+  std::filesystem::resize_file(marker, int64_t{2} << 30);
+  Main::ChangeApplication(&Client::Instance());
+  ASSERT_TRUE(StepUntil([] { return Client::Instance().Inited(); }));
+  EXPECT_TRUE(Defines::using_binary_i18n);
 }
 
 TEST_F(ClientTest, FocusAndPauseReachTheScriptsAndSetTheQuitMark) {

@@ -673,6 +673,41 @@ TEST_F(OrdinaryUserRunTest, AHomeThatAnotherUserWhollyOwnsIsNamedAndNotWritten) 
   EXPECT_EQ(exitCode, 1);
 }
 
+// A root run with the player's home leaves files of root's in folders that the player owns. Those that the start
+// replaces go as damage goes, each told once, and the game plays; the one that it adds to in place is named, with what
+// to do.
+TEST_F(OrdinaryUserRunTest, FilesThatARootRunLeftInThePlayersFoldersAreReplacedAndTheGamePlays) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can leave files of root's in the home";
+  Release("Main = { Init = function() print('playing ' .. version) end }");
+  frames = 5;
+  ASSERT_TRUE(LineOf(RunClient(home), "playing 3")) << exitCode;
+  const std::string scratch = home + "/downloadtemp/tmp.json";
+  files::WriteText(scratch, "{}");
+  for (const std::string& path : {scratch, home + "/preferences.json"}) {
+    ASSERT_EQ(lchown(path.c_str(), 0, 0), 0) << path;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                           std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+  }
+  std::vector<std::string> lines = RunClient(home);
+  EXPECT_EQ(exitCode, 0) << text::Join(lines, "");
+  EXPECT_TRUE(LineOf(lines, "playing 3")) << text::Join(lines, "");
+  EXPECT_EQ(std::ranges::count_if(lines,
+                                  [&](const std::string& line) {
+                                    return text::Contains(line, fmt::format("{} is another user's", scratch));
+                                  }),
+            1)
+      << text::Join(lines, "");
+  EXPECT_FALSE(LineOf(lines, "exception:")) << text::Join(lines, "");
+
+  const std::string noted = home + "/productdata/installing_files";
+  files::WriteText(noted, "");
+  ASSERT_EQ(lchown(noted.c_str(), 0, 0), 0);
+  lines = RunClient(home);
+  EXPECT_EQ(exitCode, 1) << text::Join(lines, "");
+  EXPECT_TRUE(LineOf(lines, fmt::format("The game cannot use {}, which another user owns", noted)))
+      << text::Join(lines, "");
+}
+
 /// What another hand may leave at a path of the home: a script, a run as another user, a copy, a damaged disk.
 enum class Harm {
   Removed,
@@ -855,14 +890,9 @@ class DamagedHomeTest : public OrdinaryUserRunTest {
       const test::ProgramRun run = test::RunProgram(command);
       const std::string said = text::Join(run.lines, "");
       ASSERT_TRUE(run.code == 0 || run.code == 1) << run.code << "\n" << said;
-      // The one failure line that may show is that of the game's own read of its damaged data, which has been told in
-      // words before it, with its mend.
-      const int damaged = LineOf(run.lines, "The game data are damaged: ");
-      for (size_t line = 0; line < run.lines.size(); ++line) {
-        if (run.lines[line].starts_with("exception: ")) {
-          EXPECT_TRUE(damaged > 0 && std::cmp_less(damaged, line + 1)) << said;
-        }
-      }
+      // What a start finds it says in words; no raw failure line shows, the game's own read of its damaged data
+      // included.
+      EXPECT_FALSE(LineOf(run.lines, "exception:")) << said;
       EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
       EXPECT_FALSE(LineOf(run.lines, "Cannot link")) << said;
       EXPECT_FALSE(LineOf(run.lines, "Please install it again")) << said;
@@ -924,6 +954,12 @@ TEST_F(DamagedHomeTest, AFifoOrALinkLoopAtAnyFileOfTheHomeNeitherHoldsNorEndsASt
       EXPECT_TRUE(LineOf(run.lines, "playing 3")) << said;
       EXPECT_FALSE(LineOf(run.lines, "exception:")) << said;
       EXPECT_FALSE(LineOf(run.lines, "LaucherError")) << said;
+      // What the start does about it is told once: a file that was found unreadable goes without a second word.
+      EXPECT_LE(std::ranges::count_if(
+                    run.lines,
+                    [&](const std::string& line) { return text::Contains(line, at) && text::Contains(line, ", so "); }),
+                1)
+          << said;
     }
   }
 }

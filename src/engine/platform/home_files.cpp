@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "engine/base/failure.h"
@@ -64,9 +66,28 @@ bool AnotherUsersToThePlayer(const std::string& path) {
   return ::lstat(path.c_str(), &status) == 0 && status.st_uid != ::geteuid() && ::access(path.c_str(), W_OK) != 0;
 }
 
+/// The paths whose damage the terminal has heard of this run. Ways are made on the unpack's threads as well.
+struct ToldPaths {
+  std::mutex lock;
+  std::set<std::string, std::less<>> paths;
+};
+
+ToldPaths& ToldThisRun() {
+  static ToldPaths told;
+  return told;
+}
+
+bool WasTold(const std::string& path) {
+  ToldPaths& told = ToldThisRun();
+  const std::scoped_lock lock(told.lock);
+  return told.paths.contains(path);
+}
+
 void Clear(const std::string& path, HomeFiles::Kind kind, bool foreign = false) {
-  // What the start mends, the terminal hears of in words.
-  if (foreign) {
+  // What the start mends, the terminal hears of in words, once: where it was told already, the log alone hears of it.
+  if (WasTold(path)) {
+    Log::Info("{} is removed, as told", path);
+  } else if (foreign) {
     Log::Notice("{} is another user's, which the player may not write, so it is removed", path);
   } else {
     Log::Notice("{} is of the wrong kind for the launcher, so it is removed", path);
@@ -161,6 +182,13 @@ std::optional<std::string> HomeFiles::ReadText(std::string_view path, int64_t mo
   Reading reading = Read(path, mostBytes);
   if (!reading.bytes) return std::nullopt;
   return text::Decode(*reading.bytes);
+}
+
+void HomeFiles::Told(std::string_view path) {
+  std::string full = files::Absolute(path);
+  ToldPaths& told = ToldThisRun();
+  const std::scoped_lock lock(told.lock);
+  told.paths.insert(std::move(full));
 }
 
 std::string HomeFiles::WithoutLinks(std::string_view path) {

@@ -51,6 +51,10 @@ class HomeFiles {
   /// `Read` as text, or none.
   static std::optional<std::string> ReadText(std::string_view path, int64_t mostBytes);
 
+  /// Notes that the terminal has been told what is wrong at `path` and what the start does about it: a way made there
+  /// later in the run removes what stands in it with a word to the log alone, so that each mend is told once.
+  static void Told(std::string_view path);
+
   /// What a path of the game's own is to be.
   enum class Way : uint8_t { File, Folder };
   /// `path` as the disk takes it, once every link on its way below the home (or, for a path outside it, its own

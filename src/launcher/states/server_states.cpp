@@ -1,6 +1,7 @@
 #include "engine/base/lifetime/global.h"
 #include "engine/base/log.h"
 #include "engine/base/math/random.h"
+#include "engine/platform/home_files.h"
 #include "engine/platform/signing.h"
 #include "foundation/console.h"
 #include "foundation/file_util.h"
@@ -385,15 +386,19 @@ int CheckServerResourceVersionState::CheckAppVersion() const {
     }
   };
   if (!reads([&] { content->GetLocalBaseVersion(); })) {
-    TellRepair(fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh",
-                           Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME)));
+    const std::string path = Launcher::GetProductDataPath(Launcher::BASE_VERSION_FILE_NAME);
+    TellRepair(
+        fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh", path));
+    HomeFiles::Told(path);
     MarkDataAsStale();
     return LauncherStateType::VeryBegining;
   }
   if (!reads([&] { content->GetlocalResVersion(); })) {
+    const std::string path = Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME);
     TellRepair(fmt::format(
         "The installed version in {} cannot be read, so the installed files are held against the latest version",
-        Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME)));
+        path));
+    HomeFiles::Told(path);
     content->verifyUnknownVersion = true;
     content->filesToVerify.reset();
     return LauncherStateType::PickCDN;

@@ -122,9 +122,8 @@ void VeryBeginingState::LoadSettings() {
   // The home's copy is the player's once made: only one that cannot be read, or lacks what the launcher needs of it,
   // is made again.
   if (packaged && !ReadsAsLaunchersSettings(path, *packaged)) {
-    // Anything but a file or a link in their place the making of the way tells of.
-    if (const HomeFiles::Kind kind = HomeFiles::At(path);
-        kind == HomeFiles::Kind::File || kind == HomeFiles::Kind::Link) {
+    // Anything but a file in their place, a link included, the making of the way removes and tells of.
+    if (HomeFiles::At(path) == HomeFiles::Kind::File) {
       TellRepair(fmt::format(
           "The home's launcher settings in {} cannot be read, or lack the directory server's address or the patch "
           "folder's names, so they are made again from the package's",
@@ -167,6 +166,7 @@ bool VeryBeginingState::IsAppChanged() {
   if (damaged) {
     TellRepair(
         fmt::format("The unpacked version in {} cannot be read, so the installed data are unpacked afresh", path));
+    HomeFiles::Told(path);
   }
   return damaged || GetUnpacker().GetTextInFile(entry) != AsText(*unpacked.bytes) || IsAnotherPackage();
 }

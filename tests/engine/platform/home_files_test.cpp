@@ -166,6 +166,14 @@ TEST_F(HomeFilesTest, MakingTheWayClearsWhatIsOfTheWrongKindBelowTheHomeOnly) {
   EXPECT_EQ(files::ReadText(outside), "mine");
   EXPECT_EQ(Told("wrong kind"), 0);
 
+  // Where the terminal has heard of the damage already, as a file that cannot be read, the way is made without a
+  // second word there.
+  ASSERT_EQ(mkfifo(At("productdata/cur_version").c_str(), 0644), 0);
+  HomeFiles::Told(At("productdata/cur_version"));
+  HomeFiles::MakeWay(At("productdata/cur_version"), HomeFiles::Way::File);
+  EXPECT_EQ(HomeFiles::At(At("productdata/cur_version")), HomeFiles::Kind::Missing);
+  EXPECT_EQ(Told("wrong kind"), 0);
+
   // The general functions clear nothing in their way: they fail, as their callers expect.
   files::WriteText(At("storage"), "x");
   EXPECT_THROW(files::CreateFolder(At("storage/Android")), IoFailure);
