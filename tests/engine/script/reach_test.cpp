@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <lua.hpp>
 #include <random>
 #include <set>
@@ -422,6 +423,11 @@ TEST_F(ReachTest, ALingeringCloseEndsWithTheCallsTime) {
   lua->DoString("for _, each in ipairs(Taken) do each:close() end server:close()");
 }
 
+/// How many files the process holds open.
+ptrdiff_t OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
 // A finalizer that finds no room below the heap's ceiling fails inside the collector: here the close of each file
 // that a script left unclosed after a failed write, which must make the text of its reason. That text is the system's
 // words, which the heap may hold already, so the collection runs where the heap holds more than its ceiling lets it
@@ -442,6 +448,7 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   small.rlim_cur = 16;
   setrlimit(RLIMIT_FSIZE, &small);
   constexpr int kFiles = 200;
+  const ptrdiff_t descriptors = OpenDescriptors();
   lua->DoString(fmt::format(R"(
     collectgarbage("stop")
     for i = 1, {} do
@@ -449,7 +456,8 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
       assert(not file:write(("x"):rep(8192)))
     end)",
                             kFiles));
-  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::SizeIs(kFiles));
+  // A new file has no name until it is whole, so what the script holds shows as the descriptors that it keeps open.
+  EXPECT_GE(OpenDescriptors(), descriptors + kFiles);
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = lua->MemoryBytes() / 2});
   EXPECT_NO_THROW(lua->Collect());
   setrlimit(RLIMIT_FSIZE, &roomy);
@@ -459,6 +467,7 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = size_t{24} << 20});
   EXPECT_EQ(lua->DoString("collectgarbage('restart') return 1 + 1").As<int>(), 2);
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 // A script asks for the locale, but changes it for no one: it is the whole process's.
