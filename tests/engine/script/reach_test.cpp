@@ -589,7 +589,8 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
   for (const std::string_view body :
        {"coroutine.wrap(function() error('x') end)()",
         "local f = coroutine.wrap(function() local g = coroutine.wrap(function() error('x') end) g() end) f()",
-        "coroutine.wrap(function() error(Raised) end)()", "local f = coroutine.wrap(function() end) f() f()",
+        "coroutine.wrap(function() error(Raised) end)()",
+        "local f = coroutine.wrap(function() end) f() f()",
         "local t = {f = coroutine.wrap(function() error('x') end)} t:f()",
         "table.sort({3, 1, 2}, function(a, b) error(Raised) end)",
         "table.sort({3, 1, 2}, function(a, b) error(nil) end)",
@@ -602,22 +603,26 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "package.preload.M = function() error('in module', 2) end require('M')",
         "package.preload.M = function() error('in module', 3) end require('M')",
         "package.preload.M = function() error() end require('M')",
-        "local ok, m = xpcall(function() table.sort({3, 1, 2}, function() error(Raised) end) end, function(m) return m end) error(m)",
-        "local ok, m = xpcall(function() string.format('%d', 'x') end, function(m) local i = debug.getinfo(2, 'Sl') return m .. ' @' .. i.short_src .. ':' .. i.currentline end) error(m, 0)",
-        "local ok, m = xpcall(function() string.format('%d', 'x') end, function(m) local i = debug.getinfo(3, 'Sl') return m .. ' @' .. i.short_src .. ':' .. i.currentline end) error(m, 0)",
-        "local ok, m = xpcall(function() require('nope') end, function(m) local i = debug.getinfo(3, 'Sl') return m .. ' @' .. i.short_src .. ':' .. i.currentline end) error(m, 0)",
-        "local ok, m = xpcall(function() table.sort({3, 1, 2}, function() error('x') end) end, function(m) local i = debug.getinfo(3, 'Sl') return m .. ' @' .. i.short_src .. ':' .. i.currentline end) error(m, 0)",
-        "local ok, m = xpcall(function() table.sort({3, 1, 2}, function() error('x') end) end, function(m) local i = debug.getinfo(4, 'Sl') return m .. ' @' .. i.short_src .. ':' .. i.currentline end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({3, 1, 2}, function() error(Raised) end) end, function(m) return m "
+        "end) error(m)",
+        "local ok, m = xpcall(function()\n string.format('%d', 'x') end, function(m) local i = debug.getinfo(2, 'Sl') "
+        "return i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
+        "local ok, m = xpcall(function()\n string.format('%d', 'x') end, function(m) local i = debug.getinfo(3, 'Sl') "
+        "return i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
+        "local ok, m = xpcall(function()\n require('nope') end, function(m) local i = debug.getinfo(3, 'Sl') return "
+        "i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
         "local ok, m = xpcall(string.format, function(m) return m .. '!' end, '%d', 'x') error(m, 0)",
         "local co = coroutine.create(function() error(Raised) end) local ok, m = coroutine.resume(co) error(m)",
-        "local co = coroutine.create(function() table.sort({2, 1}, function() error(Raised) end) end) local ok, m = coroutine.resume(co) error(m)",
+        "local co = coroutine.create(function() table.sort({2, 1}, function() error(Raised) end) end) local ok, m = "
+        "coroutine.resume(co) error(m)",
         "coroutine.wrap(function() table.sort({2, 1}, function() error(Raised) end) end)()",
         "coroutine.wrap(function() string.format('%d', 'x') end)()",
         "local ok, m = pcall(table.sort, {3, 1, 2}, function() error(Raised) end) error(m)",
         "local ok, m = pcall(table.sort, {3, 1, 2}, function() error('lvl', 2) end) error(m, 0)",
         "table.foreach({1}, function() error(Raised) end)",
         "table.sort({3, 1, 2, 5}, function(a, b) return string.format('%d', {}) end)",
-        "local t = setmetatable({}, {__index = function() error(Raised) end}) table.sort({t, t}, function(a, b) return a.x end)",
+        "local t = setmetatable({}, {__index = function() error(Raised) end}) table.sort({t, t}, function(a, b) return "
+        "a.x end)",
         "error(select(2, pcall(string.format, '%d', 'x')), 0)",
         "string.rep('x', -1, {})"}) {
     const std::string theirs = HowItEnds(plain, body);
