@@ -35,6 +35,8 @@ constexpr Shape kShapes[]{
     {"string_match_ratio", "local key, value = line:match('^%s*([%w_]+)%s*=%s*(.-)%s*$') n = n + #key"},
     {"string_gmatch_ratio", "for word in line:gmatch('%a+') do n = n + 1 end"},
     {"string_gsub_ratio", "local squeezed, count = line:gsub('%s+', ' ') n = n + count"},
+    // A counted function of the library, which the engine calls through its stand-in.
+    {"string_format_ratio", "local shown = string.format('%s: %d', line, round) n = n + #shown", false},
 };
 
 constexpr int kRounds = 100;

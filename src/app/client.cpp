@@ -74,14 +74,22 @@ std::string FittedReason(const UIMassageBox& box, std::string_view reason) {
   return withRest(first.substr(0, fits));
 }
 
-/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once, with
-/// the reason whole. The scripts may have taken the launcher's box away before they failed, so it is made again.
+/// The reason as a headless run says it, after the log has shown it whole: its first line, and where the rest is.
+std::string ReasonAfterItsLog(std::string_view reason) {
+  const size_t end = reason.find('\n');
+  if (end == std::string_view::npos) return std::string(reason);
+  return fmt::format("{} … The whole message is above", reason.substr(0, end));
+}
+
+/// A game that cannot start says why, in a box whose one button quits; a headless run takes that answer at once and
+/// says why in a line, after the log's whole reason. The scripts may have taken the launcher's box away before they
+/// failed, so it is made again.
 void EndFailedStart(std::string_view reason) {
   UIMassageBox::Init();
   const Ref<UIMassageBox> box = UIMassageBox::Instance();
   const auto quit = [] { Engine::Quit(EXIT_FAILURE); };
   if (!box) return quit();
-  const std::string shown = Engine::IsAttended() ? FittedReason(*box, reason) : std::string(reason);
+  const std::string shown = Engine::IsAttended() ? FittedReason(*box, reason) : ReasonAfterItsLog(reason);
   box->Show(nullptr, shown, "The game cannot start", "Quit", quit);
 }
 

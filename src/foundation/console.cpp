@@ -54,6 +54,9 @@ void Output(LogKind level, const std::string& line, detail::ConsoleLine kind) {
       case detail::ConsoleLine::Repeat:
         Log::WriteRepeat(level, line);
         break;
+      case detail::ConsoleLine::Failure:
+        Log::WriteFailure(level, line);
+        break;
     }
   }
   if (Has(ConsoleFlags::OpenStandardOutput)) fmt::print(level == LogKind::Error ? stderr : stdout, "{}\n", line);

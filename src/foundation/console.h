@@ -30,7 +30,7 @@ constexpr ConsoleFlags operator|(ConsoleFlags a, ConsoleFlags b) {
 namespace detail {
 
 /// A line of its own, the trace of the line before it, or a repeat of a recent line (see `Log`).
-enum class ConsoleLine { Plain, Trace, Repeat };
+enum class ConsoleLine { Plain, Trace, Repeat, Failure };
 
 void WriteConsoleLine(LogKind level, std::string_view message, ConsoleLine line = ConsoleLine::Plain);
 
@@ -60,6 +60,10 @@ struct ConsoleLevel {
   /// summary.
   static void WriteRepeat(std::string_view message) {
     detail::WriteConsoleLine(kLevel, message, detail::ConsoleLine::Repeat);
+  }
+  /// A failure's own text, whose trace follows with `WriteTrace`: the terminal's summary shows it whole.
+  static void WriteFailure(std::string_view message) {
+    detail::WriteConsoleLine(kLevel, message, detail::ConsoleLine::Failure);
   }
 
   /// Takes a fmt format ("{0}", "{1:.2f}"); booleans print as "True" and "False".

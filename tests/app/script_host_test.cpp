@@ -120,6 +120,29 @@ TEST_F(ScriptHostTest, EachFailureOfAFrameIsLoggedWithItsTraceAndTheTerminalCoun
   EXPECT_FALSE(text::Contains(shown, "stack traceback")) << shown;
 }
 
+// A failure of several lines, as a missing module's, shows whole on the terminal the first time, with the line that
+// required the module; its repeats are counted under its first line.
+TEST_F(ScriptHostTest, AFailureOfSeveralLinesShowsWholeOnTheTerminalAndItsRepeatsByItsFirstLine) {
+  Boot({{"scripts/Init.lua", "Main = { Update = function()\n  require('Features.Helpres')\nend }"}});
+  test::TerminalCapture terminal;
+  Step(310);
+  ScriptManager::Instance().Release();
+  std::vector<LogEntry> failures = log.Entries();
+  std::erase_if(failures, [](const LogEntry& entry) { return entry.kind != LogKind::Error || entry.trace; });
+  ASSERT_FALSE(failures.empty());
+  // The log file's line begins with the frame's stamp, which the terminal leaves out.
+  const std::string& entry = failures.front().message;
+  const std::string reason = entry.substr(entry.find("] ") + 2);
+  const std::string first = "Main.Update: Init.lua:2: module 'Features.Helpres' not found:";
+  EXPECT_THAT(reason, testing::StartsWith(first + "\n\t"));
+  log.TakeErrors();
+  const std::string shown = terminal.Take();
+  EXPECT_THAT(shown, testing::HasSubstr(fmt::format("error: {}\n", reason)));
+  EXPECT_EQ(CountLines(shown, "error: " + first), 1) << shown;
+  EXPECT_THAT(shown, testing::ContainsRegex(fmt::format("\nerror: {} \\(and (299|300) times more in 10 s\\)\n",
+                                                        text::Replace(first, ".", "\\."))));
+}
+
 TEST_F(ScriptHostTest, TheEditorStartsThroughItsOwnEntryAndOnlyOnce) {
   Install({{"scripts/Init.lua", "Main = { Init = error, EditInit = function() starts = (starts or 0) + 1 end }"}});
   ScriptManager::Instance().Init(true);

@@ -260,6 +260,28 @@ TEST_F(LocalisationTest, AHeadlessStartThatFailsAfterTheGameTookOverEndsAtOnceWi
   EXPECT_TRUE(log.Contains("The game cannot start: Init.lua:1: no ground"));
 }
 
+// A headless run shows a reason of several lines whole once, as the log's exception on the standard error, and then
+// says in one line that the game cannot start.
+TEST_F(LocalisationTest, AHeadlessStartThatFailsShowsAReasonOfSeveralLinesWholeOnce) {
+  Engine::SetAttended(false);
+  const ScopeExit attended([] { Engine::SetAttended(true); });
+  Install({{"scripts/Init.lua", "Main = {}\nrequire('Features.Helpres')"}});
+  test::TerminalCapture capture;
+  Main::Start();
+  ASSERT_TRUE(StepUntil(&Engine::QuitRequested));
+  const std::string terminal = capture.Take();
+  EXPECT_EQ(Engine::ExitCode(), EXIT_FAILURE);
+  EXPECT_EQ(log.TakeErrors("module 'Features.Helpres' not found"), 1);
+  const std::string first = "Init.lua:2: module 'Features.Helpres' not found:";
+  EXPECT_EQ(text::Split(terminal, "no field package.preload['Features.Helpres']").size(), 2u) << terminal;
+  EXPECT_THAT(terminal, testing::HasSubstr(fmt::format("exception: {}\n\tno field", first)));
+  // The notice, on the standard output.
+  std::vector<LogEntry> notices = log.Entries();
+  std::erase_if(notices, [](const LogEntry& entry) { return entry.kind != LogKind::Notice; });
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].message, fmt::format("The game cannot start: {} … The whole message is above", first));
+}
+
 // Nobody answers a headless run's box: one with a single answer takes it, one with a choice ends the run with its text.
 TEST_F(LocalisationTest, ABoxThatNobodyWatchesTakesItsOnlyAnswerOrEndsTheRunOverAChoice) {
   UIMassageBox::Init();

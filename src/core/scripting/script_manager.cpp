@@ -26,7 +26,7 @@ void HandleLuaException(const std::exception& failure, std::string_view from = {
   const std::string line = fmt::format("{}{}{}", from, failure.what(), after);
   TellRepeats(Repeats().Sweep(Time::PreciseRealTime()));
   if (Repeats().Admit(line, Time::PreciseRealTime())) {
-    Console::Error::WriteLine(line);
+    Console::Error::WriteFailure(line);
   } else {
     Console::Error::WriteRepeat(line);
   }

@@ -55,9 +55,11 @@ void PrintOnTerminal(const LogEntry& entry, Log::Echo echo) {
   if (echo == Log::Echo::None || (echo == Log::Echo::Summary && (IsQuiet(entry.kind) || entry.trace || entry.repeat)))
     return;
   const std::string_view whole = std::string_view(entry.message).substr(FrameStampLength(entry.message));
-  // What follows a warning's or an error's first line is mostly a stack, which the log file keeps. An exception's text
-  // is the failure's own, whose trace is kept apart, and the terminal shows it whole, as a notice.
-  const bool shownWhole = echo == Log::Echo::All || entry.kind == LogKind::Notice || entry.kind == LogKind::Exception;
+  // What follows a warning's or an error's first line is mostly a stack, which the log file keeps. An exception's text,
+  // and any failure's written as its own, is the failure's, whose trace is kept apart, and the terminal shows it whole,
+  // as a notice.
+  const bool shownWhole =
+      echo == Log::Echo::All || entry.kind == LogKind::Notice || entry.kind == LogKind::Exception || entry.whole;
   const std::string_view message = shownWhole ? whole : whole.substr(0, whole.find('\n'));
   const std::string_view prefix = kPrefixes[static_cast<size_t>(entry.kind)];
   std::string line = fmt::format("{}{}\n", prefix, message);
@@ -119,6 +121,10 @@ void Log::WriteTrace(LogKind kind, std::string_view trace) {
 
 void Log::WriteRepeat(LogKind kind, std::string_view message, std::string_view stack) {
   WriteEntry({.kind = kind, .message = std::string(message), .stack = std::string(stack), .repeat = true});
+}
+
+void Log::WriteFailure(LogKind kind, std::string_view message) {
+  WriteEntry({.kind = kind, .message = std::string(message), .whole = true});
 }
 
 void Log::Tell(LogKind kind, std::string_view message) { PrintOnTerminal({kind, std::string(message)}, echoes); }

@@ -21,6 +21,8 @@ struct LogEntry {
   bool trace = false;
   /// A repeat of an entry written a moment before, which the terminal's summary counts instead of showing.
   bool repeat = false;
+  /// A failure's own text, whose trace is written apart, which the terminal's summary shows whole.
+  bool whole = false;
 
   bool IsProblem() const { return kind == LogKind::Error || kind == LogKind::Assert || kind == LogKind::Exception; }
 };
@@ -50,6 +52,9 @@ class Log {
   /// Writes an entry that repeats one written a moment before: the listeners, and so the log file, hear it whole,
   /// while the terminal's summary leaves it out and says with `Tell` how many came.
   static void WriteRepeat(LogKind kind, std::string_view message, std::string_view stack = {});
+  /// Writes a failure's own text, whose trace is written apart: the terminal's summary shows it whole, not only its
+  /// first line.
+  static void WriteFailure(LogKind kind, std::string_view message);
   /// Shows `message` on the terminal alone, as its echo allows; no listener hears it.
   static void Tell(LogKind kind, std::string_view message);
 

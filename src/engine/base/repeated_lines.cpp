@@ -23,8 +23,10 @@ bool RepeatedLines::Admit(std::string_view line, double now) {
 }
 
 std::string RepeatedLines::Report(const Watched& watched, double now) {
-  return fmt::format("{} (and {} {} more in {:.0f} s)", watched.line, watched.more,
-                     watched.more == 1 ? "time" : "times", std::max(1.0, now - watched.since));
+  // A line of several is named by its first, which the terminal shows of a report.
+  const std::string_view first = std::string_view(watched.line).substr(0, watched.line.find('\n'));
+  return fmt::format("{} (and {} {} more in {:.0f} s)", first, watched.more, watched.more == 1 ? "time" : "times",
+                     std::max(1.0, now - watched.since));
 }
 
 std::vector<std::string> RepeatedLines::Sweep(double now) {

@@ -23,8 +23,8 @@ class RepeatedLines {
   bool Admit(std::string_view line, double now);
 
   /// The reports of the whiles that have ended by `now`, one line for each line repeated in its while, such as
-  /// "<line> (and 109 times more in 10 s)"; a line that did not come back in its while is forgotten, so that its next
-  /// time is shown again.
+  /// "<line> (and 109 times more in 10 s)", with the first line of a line of several; a line that did not come back in
+  /// its while is forgotten, so that its next time is shown again.
   std::vector<std::string> Sweep(double now);
 
   /// The reports of every while so far, ended or not; nothing is watched afterwards.

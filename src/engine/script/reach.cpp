@@ -276,7 +276,9 @@ void PushPlaceOwnError(Lua lua) {
 int CallHidden(Lua lua) {
   if (const int seconds = static_cast<int>(lua_tointeger(lua, lua_upvalueindex(3)))) HoldToTimeLeft(lua, seconds);
   lua_pushvalue(lua, lua_upvalueindex(4));
-  PushHiddenOfCaller(lua);
+  // The library's function, from the table of tokens that the stand-in holds.
+  lua_pushvalue(lua, lua_upvalueindex(2));
+  lua_rawget(lua, lua_upvalueindex(5));
   lua_insert(lua, 1);
   lua_insert(lua, 1);
   if (lua_pcall(lua, lua_gettop(lua) - 2, LUA_MULTRET, 1) != 0) lua_error(lua);
@@ -295,7 +297,8 @@ void StandIn(Lua lua, lua_CFunction body, int seconds) {
   lua_pop(lua, 1);
   lua_pushinteger(lua, seconds);
   PushPlaceOwnError(lua);
-  PushFunction(lua, body, 3);
+  PushStore(lua, &tokensKey);
+  PushFunction(lua, body, 4);
   lua_replace(lua, function);
 }
 

@@ -396,21 +396,25 @@ class Matcher {
 /// What a plain search answers when the call has run past its time before the needle is found.
 constexpr size_t kOverdue = std::string_view::npos - 1;
 
-enum class Specials { None, Some, Overdue };
+constexpr std::string_view kSpecials("^$*+?.([%-", 10);
+
+/// `HasSpecials` of a pattern longer than one slice, which raises the call's error when the call has run past its time
+/// before the end.
+[[gnu::noinline]] bool HasSpecialsInSlices(lua_State* thread, std::string_view pattern) {
+  for (size_t at = 0;; at += kPlacesBetweenLooks) {
+    if (pattern.substr(at, kPlacesBetweenLooks).find_first_of(kSpecials) != std::string_view::npos) return true;
+    if (pattern.size() - at <= kPlacesBetweenLooks) return false;
+    if (MachineOf(thread).IsOverdue()) MachineOf(thread).RaiseOverdue(thread);
+  }
+}
 
 /// Whether the pattern has a character that makes it more than its plain text; if not, `find` looks for the text. A
-/// pattern may be as long as a string can be, so it is read in slices, with a look at the call's time between them;
-/// `Overdue` when the call has run past its time before the end. A pattern of one slice, as nearly all are, is read
-/// at once.
-[[gnu::always_inline]] inline Specials FindSpecials(lua_State* thread, std::string_view pattern) {
-  constexpr std::string_view kSpecials("^$*+?.([%-", 10);
-  for (size_t at = 0;; at += kPlacesBetweenLooks) {
-    if (pattern.substr(at, kPlacesBetweenLooks).find_first_of(kSpecials) != std::string_view::npos) {
-      return Specials::Some;
-    }
-    if (pattern.size() - at <= kPlacesBetweenLooks) return Specials::None;
-    if (MachineOf(thread).IsOverdue()) return Specials::Overdue;
-  }
+/// pattern may be as long as a string can be, so one longer than a slice is read in slices, with a look at the call's
+/// time between them.
+bool HasSpecials(lua_State* thread, std::string_view pattern) {
+  if (pattern.size() > kPlacesBetweenLooks) [[unlikely]]
+    return HasSpecialsInSlices(thread, pattern);
+  return pattern.find_first_of(kSpecials) != std::string_view::npos;
 }
 
 /// Where `needle` first is in `subject` at or after `from`, which is at most its size, or `npos`, in time linear in
@@ -481,10 +485,7 @@ int FindOrMatch(lua_State* thread) {
   int64_t start = given >= 3 ? IntegerArgument(thread, 3, 1) : 1;
   start = start < 0 ? start + static_cast<int64_t>(size) : start - 1;
   const auto from = static_cast<size_t>(std::clamp<int64_t>(start, 0, static_cast<int64_t>(size)));
-  const bool plainText = kFind && given >= 4 && lua_toboolean(thread, 4);
-  const Specials specials = kFind && !plainText ? FindSpecials(thread, {pattern, patternSize}) : Specials::Some;
-  if (specials == Specials::Overdue) return MachineOf(thread).RaiseOverdue(thread);
-  if (plainText || specials == Specials::None) {
+  if (kFind && ((given >= 4 && lua_toboolean(thread, 4)) || !HasSpecials(thread, {pattern, patternSize}))) {
     const size_t found = FindPlain(thread, {subject, size}, {pattern, patternSize}, from);
     if (found == kOverdue) return MachineOf(thread).RaiseOverdue(thread);
     if (found == std::string_view::npos) {

@@ -15,6 +15,7 @@ struct EchoCase {
   const char* terminalOut;
   const char* terminalErr;
   bool trace = false;
+  bool whole = false;
 };
 
 // Each case logs "first\nsecond".
@@ -26,6 +27,8 @@ const EchoCase kEchoCases[] = {
     {"SummaryCutsErrors", Log::Echo::Summary, LogKind::Error, "", "error: first\n"},
     {"SummaryShowsExceptionsWhole", Log::Echo::Summary, LogKind::Exception, "", "exception: first\nsecond\n"},
     {"SummaryLeavesOutAnExceptionsTrace", Log::Echo::Summary, LogKind::Exception, "", "", true},
+    {"SummaryShowsAFailuresOwnTextWhole", Log::Echo::Summary, LogKind::Error, "", "error: first\nsecond\n", false,
+     true},
     {"AllShowsInfo", Log::Echo::All, LogKind::Info, "first\nsecond\n", ""},
     {"AllShowsDebug", Log::Echo::All, LogKind::Debug, "debug: first\nsecond\n", ""},
     {"AllShowsWarningsWhole", Log::Echo::All, LogKind::Warning, "", "warning: first\nsecond\n"},
@@ -44,7 +47,13 @@ TEST_P(LogEcho, ShowsOnTheTerminalWhatItsLevelAllowsAndTellsTheListenersEverythi
   const Log::Echo before = Log::SetEcho(given.echo);
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();
-  given.trace ? Log::WriteTrace(given.kind, "first\nsecond") : Log::Write(given.kind, "first\nsecond");
+  if (given.trace) {
+    Log::WriteTrace(given.kind, "first\nsecond");
+  } else if (given.whole) {
+    Log::WriteFailure(given.kind, "first\nsecond");
+  } else {
+    Log::Write(given.kind, "first\nsecond");
+  }
   const std::string out = testing::internal::GetCapturedStdout();
   const std::string err = testing::internal::GetCapturedStderr();
   Log::SetEcho(before);

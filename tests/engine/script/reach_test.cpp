@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <lua.hpp>
 #include <random>
 #include <set>
@@ -422,13 +423,17 @@ TEST_F(ReachTest, ALingeringCloseEndsWithTheCallsTime) {
   lua->DoString("for _, each in ipairs(Taken) do each:close() end server:close()");
 }
 
+/// How many files the process holds open.
+ptrdiff_t OpenDescriptors() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/fd"), std::filesystem::directory_iterator());
+}
+
 // A finalizer that finds no room below the heap's ceiling fails inside the collector: here the close of each file
 // that a script left unclosed after a failed write, which must make the text of its reason. That text is the system's
 // words, which the heap may hold already, so the collection runs where the heap holds more than its ceiling lets it
 // take and the text has been swept with the rest of the garbage. A failure stays in its finalizer, where it once left
 // the collection as an error that nothing caught; each is logged, the collection that the engine runs (as an unload
-// of unused resources does) returns, and the state goes on once it has room, and no file that failed to close is left
-// behind.
+// of unused resources does) returns, and the state goes on once it has room, with no temporary left behind.
 TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   test::TempFolder folder;
   Folders::Configure(folder.Path("content"), folder.Path("home"));
@@ -443,6 +448,7 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   small.rlim_cur = 16;
   setrlimit(RLIMIT_FSIZE, &small);
   constexpr int kFiles = 200;
+  const ptrdiff_t descriptors = OpenDescriptors();
   lua->DoString(fmt::format(R"(
     collectgarbage("stop")
     for i = 1, {} do
@@ -450,8 +456,8 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
       assert(not file:write(("x"):rep(8192)))
     end)",
                             kFiles));
-  // A new file has no name until it is whole, so the open files show nowhere yet.
-  EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
+  // A new file has no name until it is whole, so what the script holds shows as the descriptors that it keeps open.
+  EXPECT_GE(OpenDescriptors(), descriptors + kFiles);
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = lua->MemoryBytes() / 2});
   EXPECT_NO_THROW(lua->Collect());
   setrlimit(RLIMIT_FSIZE, &roomy);
@@ -461,6 +467,7 @@ TEST_F(ReachTest, AFinalizerThatFailsInTheCollectorEndsNoCall) {
   lua->SetLimits({.maxCallSeconds = 600, .maxHeapBytes = size_t{24} << 20});
   EXPECT_EQ(lua->DoString("collectgarbage('restart') return 1 + 1").As<int>(), 2);
   EXPECT_THAT(files::ListFiles(folder.Path("home"), files::Depth::Top), testing::IsEmpty());
+  EXPECT_EQ(OpenDescriptors(), descriptors);
 }
 
 // A script asks for the locale, but changes it for no one: it is the whole process's.
@@ -582,8 +589,42 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
   for (const std::string_view body :
        {"coroutine.wrap(function() error('x') end)()",
         "local f = coroutine.wrap(function() local g = coroutine.wrap(function() error('x') end) g() end) f()",
-        "coroutine.wrap(function() error(Raised) end)()", "local f = coroutine.wrap(function() end) f() f()",
-        "local t = {f = coroutine.wrap(function() error('x') end)} t:f()"}) {
+        "coroutine.wrap(function() error(Raised) end)()",
+        "local f = coroutine.wrap(function() end) f() f()",
+        "local t = {f = coroutine.wrap(function() error('x') end)} t:f()",
+        "table.sort({3, 1, 2}, function(a, b) error(Raised) end)",
+        "table.sort({3, 1, 2}, function(a, b) error(nil) end)",
+        "table.sort({3, 1, 2}, function(a, b) error(coroutine.create(print)) end)",
+        "table.sort({3, 1, 2}, function(a, b) error('lvl', 2) end)",
+        "string.gsub('abc', '%w', function() error(Raised) end)",
+        "string.format('%s', setmetatable({}, {__tostring = function() error(Raised) end}))",
+        "package.preload.M = function() error(Raised) end require('M')",
+        "package.preload.M = function() error('in module') end require('M')",
+        "package.preload.M = function() error('in module', 2) end require('M')",
+        "package.preload.M = function() error('in module', 3) end require('M')",
+        "package.preload.M = function() error() end require('M')",
+        "local ok, m = xpcall(function() table.sort({3, 1, 2}, function() error(Raised) end) end, function(m) return m "
+        "end) error(m)",
+        "local ok, m = xpcall(function()\n string.format('%d', 'x') end, function(m) local i = debug.getinfo(2, 'Sl') "
+        "return i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
+        "local ok, m = xpcall(function()\n string.format('%d', 'x') end, function(m) local i = debug.getinfo(3, 'Sl') "
+        "return i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
+        "local ok, m = xpcall(function()\n require('nope') end, function(m) local i = debug.getinfo(3, 'Sl') return "
+        "i.short_src .. ':' .. i.currentline .. ' @ ' .. m end) error(m, 0)",
+        "local ok, m = xpcall(string.format, function(m) return m .. '!' end, '%d', 'x') error(m, 0)",
+        "local co = coroutine.create(function() error(Raised) end) local ok, m = coroutine.resume(co) error(m)",
+        "local co = coroutine.create(function() table.sort({2, 1}, function() error(Raised) end) end) local ok, m = "
+        "coroutine.resume(co) error(m)",
+        "coroutine.wrap(function() table.sort({2, 1}, function() error(Raised) end) end)()",
+        "coroutine.wrap(function() string.format('%d', 'x') end)()",
+        "local ok, m = pcall(table.sort, {3, 1, 2}, function() error(Raised) end) error(m)",
+        "local ok, m = pcall(table.sort, {3, 1, 2}, function() error('lvl', 2) end) error(m, 0)",
+        "table.foreach({1}, function() error(Raised) end)",
+        "table.sort({3, 1, 2, 5}, function(a, b) return string.format('%d', {}) end)",
+        "local t = setmetatable({}, {__index = function() error(Raised) end}) table.sort({t, t}, function(a, b) return "
+        "a.x end)",
+        "error(select(2, pcall(string.format, '%d', 'x')), 0)",
+        "string.rep('x', -1, {})"}) {
     const std::string theirs = HowItEnds(plain, body);
     const std::string ours = HowItEnds(*lua, body);
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
