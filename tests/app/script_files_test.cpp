@@ -789,8 +789,10 @@ TEST_F(ScriptFilesTest, NothingPlantedInAFolderOfTheHomeRedirectsOrTakesAScripts
   const std::string shared = Folders::PersistentData() + "/shared";
   files::CreateFolder(shared);
   ::chmod(shared.c_str(), 0777);
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
   const std::optional<test::Plants> plants = test::Plants::Make(shared, ::getpid(), 400, 76);
-  if (!plants) GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
+  ASSERT_TRUE(plants) << "the user nobody could not plant its files";
   const std::vector<std::string> own = {".424242-1.tmp", ".1798816148-3.tmp", fmt::format(".{}-999999.tmp", ::getpid()),
                                         "notes.tmp"};
   ScriptManager::Instance().Lua()->DoString(fmt::format("own = {{'{}'}}", text::Join(own, "', '")));
