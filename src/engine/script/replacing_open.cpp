@@ -542,6 +542,13 @@ void ReplacingOpen::Finish(Lua lua, int status) {
 }
 
 void InstallReplacingClose(Lua lua) {
+  // A replacing file's stream is read and swapped where the library's handle keeps it, at its start; a library that
+  // keeps it elsewhere would have the game close and write what is not a stream, so no state starts with it.
+  lua_getglobal(lua, "io");
+  lua_getfield(lua, -1, "stdout");
+  const bool streamFirst = lua_type(lua, -1) == LUA_TUSERDATA && StreamOf(lua, -1) == stdout;
+  lua_pop(lua, 2);
+  if (!streamFirst) Fail("The io library keeps the stream of a file where the game does not look for it");
   lua_pushlightuserdata(lua, &kReplacementKey);
   lua_createtable(lua, 0, 1);
   lua_pushcfunction(lua, &CollectHeld);
