@@ -24,11 +24,6 @@
 
 namespace quorvel::files {
 
-/// Makes the files that `ReplaceFile` fills, which take their path's place whatever it holds.
-struct Replacing {
-  static File Open(std::string_view path);
-};
-
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,7 +70,7 @@ void CreateParent(std::string_view path) {
 template <class Fill>
 void ReplaceFile(std::string_view path, Fill fill) {
   CreateParent(path);
-  File file = Replacing::Open(path);
+  File file = ReplacingFile(path);
   fill(file);
   file.Close();
 }
@@ -469,7 +464,7 @@ int Replacement::Commit(bool sync) noexcept {
   return 0;
 }
 
-File Replacing::Open(std::string_view path) { return File(path, Replacement(path)); }
+File ReplacingFile(std::string_view path) { return File(path, Replacement(path)); }
 
 File::File(std::string_view path, Replacement replacement)
     : _path(path),
@@ -526,13 +521,23 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() {
+  // Left by a failure on its way out, a `Replace` file is not whole.
   if (_replacement && std::uncaught_exceptions() > _unwinding) {
-    // Left by a failure on its way out: the file is not whole, and goes with its replacement.
-    _descriptor = -1;
-    _replacement.reset();
-    return;
+    Drop();
+  } else {
+    CloseLogged(*this);
   }
-  CloseLogged(*this);
+}
+
+void File::Drop() noexcept {
+  const int descriptor = std::exchange(_descriptor, -1);
+  _writeError = 0;
+  // The replacement owns its descriptor, and takes the new file along with it.
+  if (_replacement) {
+    _replacement.reset();
+  } else if (descriptor >= 0) {
+    ::close(descriptor);
+  }
 }
 
 int64_t File::Size() const {
