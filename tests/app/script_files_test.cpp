@@ -789,8 +789,10 @@ TEST_F(ScriptFilesTest, NothingPlantedInAFolderOfTheHomeRedirectsOrTakesAScripts
   const std::string shared = Folders::PersistentData() + "/shared";
   files::CreateFolder(shared);
   ::chmod(shared.c_str(), 0777);
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
   const std::optional<test::Plants> plants = test::Plants::Make(shared, ::getpid(), 400, 76);
-  if (!plants) GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
+  ASSERT_TRUE(plants) << "the user nobody could not plant its files";
   const std::vector<std::string> own = {".424242-1.tmp", ".1798816148-3.tmp", fmt::format(".{}-999999.tmp", ::getpid()),
                                         "notes.tmp"};
   ScriptManager::Instance().Lua()->DoString(fmt::format("own = {{'{}'}}", text::Join(own, "', '")));
@@ -830,6 +832,38 @@ TEST_F(ScriptFilesTest, NothingPlantedInAFolderOfTheHomeRedirectsOrTakesAScripts
 
 // A file that a new one in its place would not be to everyone who meets it is written in place, as plain Lua writes
 // it: one mounted at its path, one with an extended attribute; and one that may only be appended to is refused at the
+// A file whose only attributes are those that its folder gives all that is made in it (here an access list, as a
+// security module gives its label) is replaced whole, as any other, and the new file has them too.
+TEST_F(ScriptFilesTest, AFileWithOnlyTheAttributesThatItsFolderGivesIsReplacedWhole) {
+  const std::string dir = Folders::PersistentData() + "/listed";
+  files::CreateFolder(dir);
+  // The folder's list for what is made in it: the owner, the user nobody and the group may read and write; others read.
+  struct Entry {
+    uint16_t tag, permissions;
+    uint32_t id;
+  };
+  constexpr uint32_t kVersion = 2, kNoOne = UINT32_MAX;
+  const Entry entries[] = {{1, 6, kNoOne}, {2, 6, 65534}, {4, 6, kNoOne}, {0x10, 6, kNoOne}, {0x20, 4, kNoOne}};
+  std::string list(reinterpret_cast<const char*>(&kVersion), sizeof(kVersion));
+  list.append(reinterpret_cast<const char*>(entries), sizeof(entries));
+  if (::setxattr(dir.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no access lists: " << std::strerror(errno);
+  }
+  Lua(R"(
+    local old = assert(io.open("listed/file.txt", "w"))
+    old:write("old")
+    assert(old:close())
+    local file = assert(io.open("listed/file.txt", "w"))
+    file:write("new")
+    assert(ReadAll("listed/file.txt") == "old", "the file is written in place")
+    assert(file:close())
+    assert(ReadAll("listed/file.txt") == "new")
+  )");
+  char access[64] = {};
+  EXPECT_EQ(::getxattr((dir + "/file.txt").c_str(), "system.posix_acl_access", access, sizeof(access)),
+            static_cast<ssize_t>(list.size()));
+}
+
 // open, as plain Lua refuses it. Each needs what only root may do where the system allows it, or is skipped.
 TEST_F(ScriptFilesSideBySideTest, AMountedFileOneWithAttributesAndAnAppendOnlyOneAreMetAsPlainLuaMeetsThem) {
   if (::geteuid() != 0) GTEST_SKIP() << "mounts and append-only files are root's, and this test is not root";

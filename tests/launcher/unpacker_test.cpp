@@ -39,7 +39,7 @@ TEST_F(UnpackerTest, WorkersMapPrefixesAndResumeAfterAFailure) {
   EXPECT_EQ(files::ReadText(folder.Path("out/z/large")), entries.back().second);
 }
 
-TEST_F(UnpackerTest, ALargeEntryIsWrittenWholeOrInPiecesAlikeAndADamagedOneKeepsNoName) {
+TEST_F(UnpackerTest, ALargeEntryIsWrittenWholeOrInPiecesAlikeAndADamagedOrUnfinishedOneKeepsNoName) {
   // Every byte differs from its neighbours, so that a piece out of place shows.
   std::string large(2 * EntryWriter::kPieceSize + 3, '\0');
   for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 + i / 251);
@@ -54,6 +54,16 @@ TEST_F(UnpackerTest, ALargeEntryIsWrittenWholeOrInPiecesAlikeAndADamagedOneKeeps
     EXPECT_EQ(pieces, wholeUpTo == ZipReader::kMostInMemory ? 1 : 4) << wholeUpTo;
     EXPECT_EQ(files::ReadText(out), large) << wholeUpTo;
   }
+  // A writer that stops on its way, as an unpack left between two frames does, keeps the old file and leaves nothing
+  // beside it.
+  const std::string kept = folder.Write("stopped/large", "old");
+  {
+    EntryWriter writer(reader, 0, kept, buffer);
+    writer.WritePiece();
+    ASSERT_FALSE(writer.IsDone());
+  }
+  EXPECT_EQ(files::ReadText(kept), "old");
+  EXPECT_THAT(files::ListFiles(folder.Path("stopped")), testing::ElementsAre(kept));
 
   Bytes damaged = files::Read(archive);
   damaged[damaged.size() / 2] ^= 0xFF;

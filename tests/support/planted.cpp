@@ -136,19 +136,22 @@ NameSwapper::NameSwapper(const std::string& folder, pid_t writer, const std::str
   if (_child != 0) return;
   if (!BecomeNobody()) ::_exit(2);
   const std::string prefix = fmt::format(".{}-", writer);
-  // Told of each name as it is made, so that the swap comes as soon after it as the system allows.
+  // Told of each name as it is made, so that the swap comes as soon after it as the system allows; not of a name
+  // moved in, which its own swaps are, and would answer for good.
   const int watch = ::inotify_init1(0);
-  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MOVED_TO) < 0) ::_exit(3);
+  if (watch < 0 || ::inotify_add_watch(watch, folder.c_str(), IN_CREATE) < 0) ::_exit(3);
   alignas(inotify_event) char events[1 << 16];
   for (uint64_t bait = 0;;) {
     const ssize_t got = ::read(watch, events, sizeof(events));
-    for (ssize_t at = 0; got > 0 && at < got;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(events + at);
-      at += sizeof(inotify_event) + event->len;
+    for (ssize_t next = 0; got > 0 && next < got;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(events + next);
+      next += sizeof(inotify_event) + event->len;
       const std::string name = event->len > 0 ? event->name : "";
       if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
-      const std::string made = fmt::format("{}/.bait-{}", folder, ++bait);
-      if (::symlink(victim.c_str(), made.c_str()) == 0) ::rename(made.c_str(), (folder + "/" + name).c_str());
+      // A folder is moved out of the way first, which any user who may write the folder can do.
+      const std::string at = folder + "/" + name, made = fmt::format("{}/.bait-{}", folder, ++bait);
+      (void)::rename(at.c_str(), fmt::format("{}/{}{}", folder, kMovedAside, bait).c_str());
+      if (::symlink(victim.c_str(), made.c_str()) == 0) ::rename(made.c_str(), at.c_str());
     }
   }
 }

@@ -15,7 +15,7 @@ namespace quorvel::test {
 /// choose for N up to `count`, and as many at random names. Planted in a child process as the user nobody (65534).
 class Plants {
  public:
-  /// None when the test cannot act as nobody: it is not root.
+  /// None when the test cannot act as nobody (it is not root), or nobody could not plant what it was to.
   static std::optional<Plants> Make(const std::string& folder, pid_t writer, int count, uint32_t seed);
 
   /// The root-owned file that the planted links lead to.
@@ -34,8 +34,12 @@ class Plants {
   std::vector<Plant> _plants;
 };
 
+/// What `NameSwapper` renames what it finds at a name to, followed by a number.
+constexpr const char* kMovedAside = ".moved-";
+
 /// A child process, as the user nobody, that swaps each new name of the form ".`writer`-N.tmp" that appears in
-/// `folder` after it starts for a link to `victim`, as soon as it is made, until this goes.
+/// `folder` after it starts for a link to `victim`, as soon as it is made, until this goes: it moves what is there
+/// aside, to `kMovedAside` and a number, and renames a link of its own to the name.
 class NameSwapper {
  public:
   /// Starts none when the test is not root.

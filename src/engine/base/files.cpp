@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
+#include <tuple>
 
 #include "engine/base/failure.h"
 #include "engine/base/log.h"
@@ -21,11 +23,6 @@
 #include "engine/base/text/text.h"
 
 namespace quorvel::files {
-
-/// Makes the files that `ReplaceFile` fills, which take their path's place whatever it holds.
-struct Replacing {
-  static File Open(std::string_view path);
-};
 
 namespace {
 
@@ -73,7 +70,7 @@ void CreateParent(std::string_view path) {
 template <class Fill>
 void ReplaceFile(std::string_view path, Fill fill) {
   CreateParent(path);
-  File file = Replacing::Open(path);
+  File file = ReplacingFile(path);
   fill(file);
   file.Close();
 }
@@ -321,17 +318,30 @@ std::optional<pid_t> WriterOf(std::string_view name) {
   return error == std::errc() && writer > 0 ? std::optional(writer) : std::nullopt;
 }
 
+/// Whether the folder of `status` is of the kind that `MakeOwnFolder` makes: the game's user's, and of mode 0700, so
+/// that nobody else may add, change or remove a name in it. The set-group bit of a folder that a group shares passes
+/// to the folders made in it, and changes nothing of that; nor does the count of links, which some file systems keep
+/// at 1 for every folder.
+bool IsOwnFolder(const struct stat& status) {
+  return S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+}
+
 /// Removes from `folder` the folders of their own that writers killed in the moment between their two renames left
-/// there, once a run for each folder. Only an empty folder goes, which holds nothing to lose, and only one that such a
-/// writer could have made: of its name, of the game's user, of mode 0700 and of a process that is gone.
+/// there, once a run for each folder. Only an empty folder goes, which holds nothing to lose (the removal itself
+/// refuses any other), and only one that such a writer could have made: of its name, of its kind and of a process
+/// that is gone.
 void RemoveLeftFolders(int folder) {
   static std::mutex lock;
-  static std::set<std::pair<dev_t, ino_t>> swept;
-  struct stat status {};
-  if (::fstat(folder, &status) != 0) return;
+  // A folder's number may be handed to a new folder once it is removed; its time of making tells the two apart.
+  static std::set<std::tuple<dev_t, uint64_t, int64_t, uint32_t>> swept;
+  struct statx facts {};
+  if (::statx(folder, "", AT_EMPTY_PATH, STATX_INO | STATX_BTIME, &facts) != 0) return;
+  if (!(facts.stx_mask & STATX_BTIME)) facts.stx_btime = {};
+  const auto key = std::tuple(makedev(facts.stx_dev_major, facts.stx_dev_minor), facts.stx_ino, facts.stx_btime.tv_sec,
+                              facts.stx_btime.tv_nsec);
   {
     const std::scoped_lock hold(lock);
-    if (!swept.insert({status.st_dev, status.st_ino}).second) return;
+    if (!swept.insert(key).second) return;
   }
   const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* listing = listed < 0 ? nullptr : ::fdopendir(listed);
@@ -342,10 +352,7 @@ void RemoveLeftFolders(int folder) {
   while (const dirent* entry = ::readdir(listing)) {
     const std::optional<pid_t> writer = WriterOf(entry->d_name);
     struct stat left {};
-    if (!writer || ::fstatat(folder, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(left.st_mode) ||
-        left.st_uid != ::geteuid() || (left.st_mode & 07777) != 0700 || left.st_nlink != 2) {
-      continue;
-    }
+    if (!writer || ::fstatat(folder, entry->d_name, &left, AT_SYMLINK_NOFOLLOW) != 0 || !IsOwnFolder(left)) continue;
     if (::kill(*writer, 0) != 0 && errno == ESRCH) ::unlinkat(folder, entry->d_name, AT_REMOVEDIR);
   }
   ::closedir(listing);
@@ -406,17 +413,24 @@ int Replacement::MakeOwnFolder() {
       if (errno == EEXIST) continue;
       return errno;
     }
-    // Another hand may have put a folder of its own in its place before it is opened: only an empty one of the
-    // writer's, which nobody else may change, is kept.
+    // Another hand may have put a folder of its own in its place before it is opened, which is left to it, and the
+    // next name tried. One of the game's user is the one just made: the mode that the process's mask gave it is
+    // set as it must be, and where the file system keeps no such mode, no folder here can be made private.
     const int own = ::openat(_folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
-    if (own >= 0 && ::fstat(own, &status) == 0 && status.st_uid == ::geteuid() && status.st_nlink == 2 &&
-        (status.st_mode & 07777) == 0700) {
+    if (own < 0 || ::fstat(own, &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid()) {
+      if (own >= 0) ::close(own);
+      continue;
+    }
+    (void)::fchmod(own, 0700 | (status.st_mode & S_ISGID));
+    if (::fstat(own, &status) == 0 && IsOwnFolder(status)) {
       _own = own;
       _ownName = std::move(name);
       return 0;
     }
-    if (own >= 0) ::close(own);
+    if (Names(_folder, name, status)) ::unlinkat(_folder, name.c_str(), AT_REMOVEDIR);
+    ::close(own);
+    return EPERM;
   }
   return EEXIST;
 }
@@ -450,7 +464,7 @@ int Replacement::Commit(bool sync) noexcept {
   return 0;
 }
 
-File Replacing::Open(std::string_view path) { return File(path, Replacement(path)); }
+File ReplacingFile(std::string_view path) { return File(path, Replacement(path)); }
 
 File::File(std::string_view path, Replacement replacement)
     : _path(path),
@@ -507,13 +521,23 @@ File& File::operator=(File&& other) noexcept {
 }
 
 File::~File() {
+  // Left by a failure on its way out, a `Replace` file is not whole.
   if (_replacement && std::uncaught_exceptions() > _unwinding) {
-    // Left by a failure on its way out: the file is not whole, and goes with its replacement.
-    _descriptor = -1;
-    _replacement.reset();
-    return;
+    Drop();
+  } else {
+    CloseLogged(*this);
   }
-  CloseLogged(*this);
+}
+
+void File::Drop() noexcept {
+  const int descriptor = std::exchange(_descriptor, -1);
+  _writeError = 0;
+  // The replacement owns its descriptor, and takes the new file along with it.
+  if (_replacement) {
+    _replacement.reset();
+  } else if (descriptor >= 0) {
+    ::close(descriptor);
+  }
 }
 
 int64_t File::Size() const {

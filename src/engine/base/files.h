@@ -158,9 +158,11 @@ class File {
   /// A `Replace` file puts what it holds in its path's place here, or throws and leaves the old file as it was: also
   /// when a write to it failed, though what came after went through.
   void Close();
+  /// A `Replace` file lets what it holds go, and the old file stays as it was; any other is closed.
+  void Drop() noexcept;
 
  private:
-  friend struct Replacing;
+  friend File ReplacingFile(std::string_view path);
   File(std::string_view path, Replacement replacement);
 
   std::string _path;
@@ -172,5 +174,10 @@ class File {
   /// place, however it is closed.
   int _writeError = 0;
 };
+
+/// A file that takes the place of `path` when it is closed, whatever is there then, as a `Replace` file does, but is
+/// never written in place: a folder that takes no new file throws. What `Write` and `Copy` fill, and what may be
+/// written while the file that it replaces is read.
+File ReplacingFile(std::string_view path);
 
 }  // namespace quorvel::files

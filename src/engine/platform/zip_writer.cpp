@@ -3,7 +3,6 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 
 #include "engine/base/failure.h"
@@ -82,14 +81,13 @@ ZipPayload ZipPayload::Pack(std::span<const uint8_t> bytes, int level) {
   return payload;
 }
 
-ZipWriter::ZipWriter(std::string path) : _path(std::move(path)), _temporaryPath(_path + ".partial") {
+ZipWriter::ZipWriter(std::string path) : _path(std::move(path)) {
   if (const std::string folder = files::Parent(_path); !folder.empty()) files::CreateFolder(folder);
-  _file = files::File(_temporaryPath, files::File::Mode::Create);
+  // Never in place: the archive that it replaces may be the one that it copies from.
+  _file = files::ReplacingFile(_path);
 }
 
-ZipWriter::~ZipWriter() {
-  if (!_temporaryPath.empty()) std::remove(_temporaryPath.c_str());
-}
+ZipWriter::~ZipWriter() { _file.Drop(); }
 
 void ZipWriter::Add(std::string_view name, std::span<const uint8_t> bytes, int level) {
   Add(name, ZipPayload::Pack(bytes, level));
@@ -133,8 +131,6 @@ void ZipWriter::Finish() {
   _directory.Write<uint16_t>(0);  // no comment
   Append(_directory.Take());
   _file.Close();
-  files::Move(_temporaryPath, _path);
-  _temporaryPath.clear();
 }
 
 void ZipWriter::Append(std::span<const uint8_t> bytes) {

@@ -51,7 +51,7 @@ class ZipWriter {
   void Append(std::span<const uint8_t> bytes);
 
   std::string _path;
-  std::string _temporaryPath;
+  /// The archive, unnamed until `Finish`.
   files::File _file;
   ByteWriter _directory;
   uint64_t _written = 0;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "engine/base/failure.h"
@@ -450,20 +451,54 @@ bool OpenElsewhere(lua_State* thread, const struct stat& file) {
   return OpenInThisProcess(file);
 }
 
-/// Whether the file at `path`, whose name gives `status`, opens for writing as the library opens it, and would be
-/// the same to everyone who meets it as a new file in its place: what the library refuses (a file that may only be
-/// appended to, or not written at all) it refuses in its own words, and a file that is mounted at its path, or that
-/// has extended attributes (an access list among them), which a new file would not have, is written in place.
-bool SameInAnyFile(const std::string& path, const struct stat& status) {
+/// Whether the file at `path`, whose name gives `status`, opens for writing as the library opens it, and is not
+/// mounted at its path, which no new file can replace: what the library refuses (a file that may only be appended
+/// to, or not written at all) it refuses in its own words.
+bool OpensAsAnyFile(const std::string& path, const struct stat& status) {
   const int probe = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (probe < 0) return false;
   struct statx facts {};
-  bool same = ::statx(probe, "", AT_EMPTY_PATH, STATX_INO, &facts) == 0 && facts.stx_ino == status.st_ino &&
-              !(facts.stx_attributes_mask & facts.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-  const ssize_t attributes = ::flistxattr(probe, nullptr, 0);
-  same = same && (attributes == 0 || (attributes < 0 && errno == ENOTSUP));
+  const bool same = ::statx(probe, "", AT_EMPTY_PATH, STATX_INO, &facts) == 0 && facts.stx_ino == status.st_ino &&
+                    !(facts.stx_attributes_mask & facts.stx_attributes & STATX_ATTR_MOUNT_ROOT);
   ::close(probe);
   return same;
+}
+
+/// A file's extended attributes, each name with its value.
+using Attributes = std::map<std::string, std::string, std::less<>>;
+
+/// The extended attributes that `list` and `get` read of one file (as `flistxattr` and `fgetxattr` of it answer), none
+/// of a file system that keeps none, or nothing where they cannot be read whole.
+template <class List, class Get>
+std::optional<Attributes> AttributesOf(List list, Get get) {
+  const ssize_t size = list(nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? std::optional(Attributes()) : std::nullopt;
+  std::string names(static_cast<size_t>(size), '\0');
+  const ssize_t listed = list(names.data(), names.size());
+  if (listed < 0) return std::nullopt;
+  names.resize(static_cast<size_t>(listed));
+  Attributes attributes;
+  for (const std::string& name : text::Split(names, '\0', text::Empties::Drop)) {
+    const ssize_t length = get(name.c_str(), nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::string value(static_cast<size_t>(length), '\0');
+    if (get(name.c_str(), value.data(), value.size()) != length) return std::nullopt;
+    attributes.emplace(name, std::move(value));
+  }
+  return attributes;
+}
+
+/// Whether the new file `fresh` has the extended attributes of the file at `path`, an access list among them, as the
+/// system gave them to it: the label of a security module, or the list that a folder passes to what is made in it.
+/// Any other, which a new file would drop, has the file written in place.
+bool SameAttributes(const std::string& path, int fresh) {
+  const std::optional<Attributes> old = AttributesOf(
+      [&](char* names, size_t size) { return ::llistxattr(path.c_str(), names, size); },
+      [&](const char* name, void* value, size_t size) { return ::lgetxattr(path.c_str(), name, value, size); });
+  const std::optional<Attributes> made =
+      AttributesOf([&](char* names, size_t size) { return ::flistxattr(fresh, names, size); },
+                   [&](const char* name, void* value, size_t size) { return ::fgetxattr(fresh, name, value, size); });
+  return old && made && *old == *made;
 }
 
 }  // namespace
@@ -478,7 +513,7 @@ std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view func
   if (!mode.starts_with('w') || mode.find('x') != mode.npos) return std::nullopt;
   struct stat status {};
   const bool exists = ::lstat(native.c_str(), &status) == 0;
-  if (exists && (!S_ISREG(status.st_mode) || !SameInAnyFile(native, status))) return std::nullopt;
+  if (exists && (!S_ISREG(status.st_mode) || !OpensAsAnyFile(native, status))) return std::nullopt;
   // A file of other names, or that another handle holds, is the one that they would go on meeting.
   if (exists && (status.st_nlink > 1 || OpenElsewhere(lua, status))) return std::nullopt;
   ReplacingOpen replacing;
@@ -499,7 +534,8 @@ std::optional<ReplacingOpen> ReplacingOpen::Begin(Lua lua, std::string_view func
   // A new file would change a file's owner or group to the game's; a sticky folder lets only the file's owner (or its
   // own) replace it, so a file that is the game's is never refused there; and a file of another device than its
   // folder's is mounted there, which no new file can replace.
-  if (!statted || fresh.st_uid != status.st_uid || fresh.st_gid != status.st_gid || folder.st_dev != status.st_dev) {
+  if (!statted || fresh.st_uid != status.st_uid || fresh.st_gid != status.st_gid || folder.st_dev != status.st_dev ||
+      !SameAttributes(native, replacing._replacement->Descriptor())) {
     return std::nullopt;
   }
   replacing._permissions = status.st_mode & 07777;
@@ -542,6 +578,13 @@ void ReplacingOpen::Finish(Lua lua, int status) {
 }
 
 void InstallReplacingClose(Lua lua) {
+  // A replacing file's stream is read and swapped where the library's handle keeps it, at its start; a library that
+  // keeps it elsewhere would have the game close and write what is not a stream, so no state starts with it.
+  lua_getglobal(lua, "io");
+  lua_getfield(lua, -1, "stdout");
+  const bool streamFirst = lua_type(lua, -1) == LUA_TUSERDATA && StreamOf(lua, -1) == stdout;
+  lua_pop(lua, 2);
+  if (!streamFirst) Fail("The io library keeps the stream of a file where the game does not look for it");
   lua_pushlightuserdata(lua, &kReplacementKey);
   lua_createtable(lua, 0, 1);
   lua_pushcfunction(lua, &CollectHeld);

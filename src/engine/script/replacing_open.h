@@ -18,7 +18,9 @@ namespace quorvel::script {
 ///
 /// Where a new file would do what the library's truncation in place does not, the file is written in place, as the
 /// library writes it: a file that another handle of the game holds open, one of other names (hard links), one of
-/// another owner or group, one mounted at its path, one with extended attributes, and one whose folder would refuse
+/// another owner or group, one mounted at its path, one with extended attributes other than those that the system gives
+/// a new file in its folder (a security module's label, a folder's access list for what is made in it) and one whose
+/// folder would refuse
 /// the new file; and what the library's open refuses (an append-only file) it refuses. A write, removal or move of a
 /// path that such a file is to replace, of a link to it or of a folder that holds it, first puts that file at its path,
 /// where the library has had it all along.

@@ -16,7 +16,7 @@ void MadeFolders::Make(const std::string& folder) {
 
 EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
                          MadeFolders* folders, uint64_t wholeUpTo)
-    : _archive(archive), _index(index), _path(std::move(outputFullPath)), _temporary(_path + std::string(_s_tempext)) {
+    : _archive(archive), _index(index), _path(std::move(outputFullPath)) {
   const uint64_t size = archive.Entries()[index].size;
   const bool whole = size <= std::max<uint64_t>(kPieceSize, std::min(wholeUpTo, ZipReader::kMostInMemory));
   const size_t pieceSize = whole ? size : kPieceSize;
@@ -24,11 +24,9 @@ EntryWriter::EntryWriter(const ZipReader& archive, size_t index, std::string out
   _piece = {buffer.data(), pieceSize};
   if (!whole) _stream.emplace(archive, index);
   const std::string folder = files::Parent(_path);
-  // Whatever holds the temporary name is left over; a link there must not take the bytes elsewhere.
-  const auto create = [&] {
-    files::Remove(HomeFiles::MakeWay(_temporary, HomeFiles::Way::File));
-    _file = files::File(_temporary, files::File::Mode::Create);
-  };
+  // Unnamed in the entry's folder until it is whole, so that nothing planted beside the entry can take the bytes
+  // elsewhere, and a kill leaves nothing of it.
+  const auto create = [&] { _file = files::ReplacingFile(_path); };
   if (folder.empty()) {
     create();
   } else if (!folders) {
@@ -52,8 +50,9 @@ size_t EntryWriter::WritePiece() {
   const size_t count = _stream ? _stream->Read(_piece) : _archive.Read(_index, _piece);
   _file.Write(_piece.first(count));
   if (!_stream || count == 0) {
+    // What of the wrong kind holds the entry's name goes, so that the file can take it.
+    HomeFiles::MakeWay(_path, HomeFiles::Way::File);
     _file.Close();
-    files::Rename(_temporary, HomeFiles::MakeWay(_path, HomeFiles::Way::File));
   }
   return count;
 }

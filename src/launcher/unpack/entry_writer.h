@@ -22,13 +22,12 @@ class MadeFolders {
   std::unordered_set<std::string> _made;
 };
 
-/// Writes one entry of an archive, piece by piece. The file takes its name only once it is whole. Failures throw.
+/// Writes one entry of an archive, piece by piece, as a file that takes its name only once it is whole (a
+/// `files::ReplacingFile`). Failures throw.
 class EntryWriter {
  public:
   /// An entry up to this size is inflated in one step into `buffer`, which is much faster than a stream.
   static constexpr size_t kPieceSize = 4 << 20;
-  /// The suffix of the file until it is whole.
-  static constexpr std::string_view _s_tempext = ".tmp";
 
   /// `buffer` grows as needed and may serve one writer after another, and so may `folders`, which remembers the
   /// folders made; without it each writer makes its folder. An entry larger than `kPieceSize` and no larger than
@@ -36,6 +35,11 @@ class EntryWriter {
   /// one piece may take as long as the entry; a larger one streams.
   EntryWriter(const ZipReader& archive, size_t index, std::string outputFullPath, Bytes& buffer,
               MadeFolders* folders = nullptr, uint64_t wholeUpTo = kPieceSize);
+
+  EntryWriter(const EntryWriter&) = delete;
+  EntryWriter& operator=(const EntryWriter&) = delete;
+  /// An entry left unfinished, by a failure or by an unpack that stops on its way, never takes the old file's place.
+  ~EntryWriter() { _file.Drop(); }
 
   bool IsDone() const { return !_file; }
   /// Answers the bytes written.
@@ -45,7 +49,6 @@ class EntryWriter {
   const ZipReader& _archive;
   const size_t _index;
   const std::string _path;
-  const std::string _temporary;
   std::span<uint8_t> _piece;
   std::optional<ZipEntryStream> _stream;
   files::File _file;

@@ -178,6 +178,8 @@ TEST(Files, AReplacingFileTakesItsPlaceOnlyWhenClosed) {
 // game saves there again and again: each save is the game's own file, no planted name and no file that a link leads
 // to changes, and nothing of the game's is left beside the save.
 TEST(Files, NothingPlantedBesideAFileRedirectsOrTakesItsReplacingWrite) {
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
   const test::TempFolder folder;
   ::chmod(folder.Path().c_str(), 0755);
   struct Shared {
@@ -185,14 +187,15 @@ TEST(Files, NothingPlantedBesideAFileRedirectsOrTakesItsReplacingWrite) {
     mode_t mode;
     gid_t group;
   };
-  for (const Shared& shared : {Shared{"anyone", 0777, 0}, Shared{"group", 0770, 65534}}) {
+  // A folder shared by a group passes its group on to what is made in it, and its mode to the folders among them.
+  for (const Shared& shared : {Shared{"anyone", 0777, 0}, Shared{"group", 02770, 65534}}) {
     SCOPED_TRACE(shared.name);
     const std::string dir = folder.Path(shared.name);
     files::CreateFolder(dir);
     ASSERT_EQ(::chown(dir.c_str(), 0, shared.group), 0) << std::strerror(errno);
     ASSERT_EQ(::chmod(dir.c_str(), shared.mode), 0) << std::strerror(errno);
     const std::optional<test::Plants> plants = test::Plants::Make(dir, ::getpid(), 400, shared.mode);
-    if (!plants) GTEST_SKIP() << "only root may plant files as the user nobody (65534), and this test is not root";
+    ASSERT_TRUE(plants) << "the user nobody could not plant its files";
     const std::string path = dir + "/save.bin";
     {
       const test::NameSwapper swapper(dir, ::getpid(), plants->Victim());
@@ -215,8 +218,11 @@ TEST(Files, NothingPlantedBesideAFileRedirectsOrTakesItsReplacingWrite) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       struct stat status {};
       ASSERT_EQ(::lstat(entry.path().c_str(), &status), 0);
-      if (entry.path() != path) {
-        EXPECT_NE(status.st_uid, 0u) << entry.path() << " is the game's";
+      // The other user may move the game's folder of its own aside, empty; nothing else of the game's stays.
+      if (entry.path() != path && status.st_uid == 0) {
+        EXPECT_TRUE(entry.path().filename().string().starts_with(test::kMovedAside) && entry.is_directory() &&
+                    std::filesystem::is_empty(entry.path()))
+            << entry.path() << " is the game's";
       }
     }
   }
@@ -271,6 +277,7 @@ TEST(Files, AReplacingWriteRemovesOnlyTheEmptyFoldersThatKilledWritersLeft) {
       {fmt::format(".{}-3.tmp", ended), 0700, true, false},
       {fmt::format(".{}-4.tmp", ::getppid()), 0700, false, false},
       {fmt::format(".{}-x.tmp", ended), 0700, false, false},
+      {fmt::format(".{}-6.tmp", ended), 02700, false, true},
   };
   for (const Left& left : cases) {
     const std::string made = folder.Path(left.name);
