@@ -155,6 +155,8 @@ class EditorWindow final : public Component {
   void LayOut();
   /// Takes up the brushes' settings kept from the last start, the first time, and keeps them once they change.
   void KeepBrushSettings();
+  /// Says in the Stage panel what was last done, until an undo step that says nothing of itself is made.
+  void Say(std::string status);
 
   PanelLayout _layout;
   bool _layoutRead = false;
@@ -165,8 +167,7 @@ class EditorWindow final : public Component {
   Vec2 _areaScroll;
   Vec2 _monsterScroll;
   bool _dragging = false;
-  /// What was last done, said in the Stage panel until another step is made.
-  void Say(std::string status);
+  /// What was last done, in the Stage panel until another step is made.
   std::string _status;
   /// The undo group that was current when `_status` was said.
   int _statusStep = 0;

@@ -113,8 +113,9 @@ class Gui {
   /// Whether the last pass used the pointer, or the keyboard, so that the world behind should not.
   static bool HasPointer();
   /// Whether the last pass held on to the pointer beyond its place: a control taking it, such as one being dragged or
-  /// typed in, or an open list that a click elsewhere closes. A press outside the panels is then still theirs; without
-  /// it, it is the world's, though the pointer was over a panel in that pass.
+  /// typed in, an open list that a click elsewhere closes, or a control drawn on the screen outside any panel that the
+  /// pointer was over. A press outside the panels is then still theirs; without it, it is the world's, though the
+  /// pointer was over a panel in that pass.
   static bool HoldsPointer();
   static bool HasKeyboard();
   /// Whether a window or panel of the last pass stands over `point`, in pixels from the screen's lower left. A pointer

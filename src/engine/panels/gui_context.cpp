@@ -106,7 +106,9 @@ void GuiContext::Finish() {
   const bool isOverPanel = ImGui::IsWindowHovered(ImGuiHoveredFlags_AnyWindow) && !ImGui::IsWindowHovered();
   hasPointer = isOverPanel || ImGui::IsAnyItemHovered() || (_wasOverPanel && ImGui::IsAnyMouseDown());
   _wasOverPanel = hasPointer;
-  holdsPointer = ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup);
+  // A control drawn on the screen itself stands in no panel's area, so the pointer over it is held too.
+  holdsPointer = ImGui::IsAnyItemActive() || ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopup) ||
+                 (ImGui::IsAnyItemHovered() && GImGui->HoveredWindow == _screen);
   hasKeyboard = ImGui::GetIO().WantTextInput;
   flows.clear();
   ImGui::End();

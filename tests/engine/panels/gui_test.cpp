@@ -103,6 +103,45 @@ TEST_F(GuiTest, ClicksAndAMoveAwayQueuedInOneFrameClickWhereTheyWere) {
   EXPECT_EQ(away, 1);
 }
 
+// The panels hold the pointer, so that a press outside them is still theirs, only while a control takes it, a list is
+// open or the pointer is over a control drawn on the screen outside any panel; over a panel's button it is merely
+// theirs, and a press that follows the pointer off the panel goes to the world.
+TEST_F(GuiTest, ThePanelsHoldThePointerOnlyWhileAControlOrAListTakesIt) {
+  Rect area{10, 10, 150, 120};
+  int choice = 0;
+  const std::vector<std::string> options{"Near", "Far"};
+  Show([&] {
+    Gui::Window("Tools", area, [&] {
+      Gui::Button("Go");
+      Gui::Choice(choice, options, GuiPlace::Sized(100));
+    });
+    Gui::Button("Corner", Rect{180, 150, 70, 30});
+  });
+  // In pixels from the lower left, right of the window and above the screen's button.
+  const Vec2 empty(220, 120);
+  const auto at = [&](std::string_view text) { return Gui::Find(text).value().Center(); };
+  InputInjector::MoveMouse(at("Go"));
+  Step(2);
+  EXPECT_TRUE(Gui::HasPointer());
+  EXPECT_FALSE(Gui::HoldsPointer()) << "over a panel's button";
+  InputInjector::Press(InputKey::MouseLeft);
+  Step(2);
+  EXPECT_TRUE(Gui::HoldsPointer()) << "a button held down";
+  InputInjector::Release(InputKey::MouseLeft);
+  InputInjector::MoveMouse(at("Corner"));
+  Step(2);
+  EXPECT_TRUE(Gui::HoldsPointer()) << "over a button on the screen";
+  InputInjector::MoveMouse(empty);
+  Step(2);
+  EXPECT_FALSE(Gui::HasPointer());
+  EXPECT_FALSE(Gui::HoldsPointer()) << "over nothing";
+  Click("Near");
+  ASSERT_TRUE(Gui::Find("Far")) << "the list did not open";
+  InputInjector::MoveMouse(empty);
+  Step(2);
+  EXPECT_TRUE(Gui::HoldsPointer()) << "an open list";
+}
+
 TEST_F(GuiTest, TwoClicksQueuedInOneFrameAreADoubleClickThatOpensANumberForTyping) {
   Rect area{10, 10, 230, 170};
   int count = 3;
