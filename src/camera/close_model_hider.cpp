@@ -39,6 +39,12 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   }
   const Handle<SceneObject> model = followed ? followed->GetSceneObject() : nullptr;
   if (!model) return Release();
+  // A part that has left the model since, such as a skin put back in its pool or a dropped sword, is shown at once.
+  std::erase_if(_hidden, [&](const Hidden& hidden) {
+    if (hidden.renderer && hidden.renderer->GetTransform()->IsChildOf(*followed)) return false;
+    Show(hidden);
+    return true;
+  });
   // A part that is switched off, inactive or cast only as a shadow is not seen, unless this hider made it so.
   const std::vector<Handle<Renderer>> parts = model->GetComponentsInChildren<Renderer>(true);
   const auto isDrawn = [&](Renderer& part) {
@@ -61,15 +67,17 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   }
 }
 
-void CloseModelHider::Release() {
-  for (const Hidden& hidden : std::exchange(_hidden, {})) {
-    if (!hidden.renderer) continue;
-    if (hidden.casting == ShadowCasting::Off) {
-      hidden.renderer->SetEnabled(true);
-    } else {
-      hidden.renderer->shadowCasting = hidden.casting;
-    }
+void CloseModelHider::Show(const Hidden& hidden) {
+  if (!hidden.renderer) return;
+  if (hidden.casting == ShadowCasting::Off) {
+    hidden.renderer->SetEnabled(true);
+  } else {
+    hidden.renderer->shadowCasting = hidden.casting;
   }
+}
+
+void CloseModelHider::Release() {
+  for (const Hidden& hidden : std::exchange(_hidden, {})) Show(hidden);
 }
 
 }  // namespace quorvel

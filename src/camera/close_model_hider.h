@@ -38,6 +38,7 @@ class CloseModelHider {
     ShadowCasting casting;
   };
 
+  static void Show(const Hidden& hidden);
   /// Whether `renderer` is one that this hider left out, rather than one made to cast shadows only.
   bool IsHidden(const Renderer& renderer) const;
   /// Whether the camera's near plane reaches into the box of `part` as it is posed now.

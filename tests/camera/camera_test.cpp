@@ -273,6 +273,31 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   DestroyNow(again);
 }
 
+// What leaves the model while it is left out, and what is left of a model destroyed in the middle of a frame, is shown
+// again: a skin put back in its pool or a sword dropped is drawn wherever it goes next.
+TEST_F(CameraTest, APartThatLeavesTheLeftOutModelIsShownAgain) {
+  const auto body = ModelPart({-0.4f, 0, -0.3f}, {0.4f, 2.4f, 0.3f});
+  const auto sword = ModelPart({0.4f, 0.5f, -0.1f}, {0.5f, 1.5f, 0.1f});
+  const auto skin = ModelPart({-0.4f, 1, -0.3f}, {0.4f, 1.6f, 0.3f});
+  FollowLevel();
+  const auto wall = WallAt(-0.8f);
+  smart->ApplyNow();
+  Step();
+  ASSERT_EQ(sword->shadowCasting, ShadowCasting::ShadowsOnly);
+
+  sword->GetTransform()->SetParent(nullptr);
+  Step();
+  EXPECT_EQ(sword->shadowCasting, ShadowCasting::On) << "dropped";
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly) << "the model itself is still left out";
+
+  skin->GetTransform()->SetParent(nullptr);
+  DestroyNow(hero->GetSceneObject());
+  ASSERT_FALSE(hero);
+  Step();
+  EXPECT_EQ(skin->shadowCasting, ShadowCasting::On) << "taken off a model destroyed in the same frame";
+  DestroyNow(wall);
+}
+
 // A bent part is judged by its pose, not by the box that culling takes for it, which leaves room for every pose.
 TEST_F(CameraTest, ABentPartIsJudgedByItsPose) {
   const auto mesh = MakeRef<Mesh>();
