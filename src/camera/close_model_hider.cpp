@@ -6,6 +6,7 @@
 #include "engine/base/math/numeric.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -24,8 +25,11 @@ bool CloseModelHider::IsHidden(const Renderer& renderer) const {
 }
 
 bool CloseModelHider::Touches(Vec3 eye, float reach, Renderer& part) {
-  if (!Touches(eye, reach, part.WorldBounds())) return false;
+  // Only the model's own surfaces count: the box of an effect, a trail or a line on it, such as a spark in the hand or
+  // a bolt's flight, may reach far from the model, and they are seen from inside as from outside.
   auto* const bent = dynamic_cast<SkinnedRenderer*>(&part);
+  if (!bent && !dynamic_cast<MeshRenderer*>(&part)) return false;
+  if (!Touches(eye, reach, part.WorldBounds())) return false;
   if (!bent || !bent->SharedMesh()) return true;
   if (!_pose) _pose = MakeRef<Mesh>();
   bent->Bake(*_pose);

@@ -17,6 +17,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
+#include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -239,8 +240,12 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   unlit->shadowCasting = ShadowCasting::Off;
   const auto shadow = ModelPart({-0.1f, 0, -0.1f}, {0.1f, 0.1f, 0.1f});
   shadow->shadowCasting = ShadowCasting::ShadowsOnly;
+  // A bolt's flight from the hand, on the hero, back past where the camera stands.
+  const auto flight = SceneObject::Create("Flight", hero)->AddComponent<LineRenderer>();
+  flight->points = {{0.5f, 1, 0}, {0, 2, -12}};
   FollowLevel();
-  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "from 10 units away";
+  ASSERT_TRUE(flight->WorldBounds().Contains(Eye()));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "from 10 units away, within the box of an effect on him";
   EXPECT_TRUE(unlit->Enabled());
 
   // The wall's near face is 0.3 behind the hero, so the camera stands 0.2 behind him, inside his body's box.
@@ -251,6 +256,7 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly);
   EXPECT_FALSE(unlit->Enabled()) << "a part without a shadow is switched off";
   EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly);
+  EXPECT_FALSE(flight->Enabled()) << "an effect on him is left out with him";
 
   DestroyNow(wall);
   smart->ApplyNow();
@@ -258,6 +264,7 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   EXPECT_EQ(body->shadowCasting, ShadowCasting::On);
   EXPECT_TRUE(unlit->Enabled());
   EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly) << "a part that only casts a shadow stays so";
+  EXPECT_TRUE(flight->Enabled());
 
   const auto again = WallAt(-0.8f);
   smart->ApplyNow();
