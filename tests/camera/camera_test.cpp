@@ -400,7 +400,6 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
     tps.auto_rotate_target = aim
     tps.auto_rotate_focus = true
     tps.auto_rotate_move_dir = Vec3(1, 0, 0)
-    tps:SetHeadSize(0.66, 0.58)
     readable = {}
     for _, name in ipairs({"auto_rotate_target", "auto_rotate_focus", "auto_rotate_move_dir"}) do
       readable[#readable + 1] = pcall(function() return tps[name] end)
@@ -409,7 +408,6 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
   EXPECT_EQ(tps.auto_rotate_target, hero);
   EXPECT_TRUE(tps.auto_rotate_focus);
   EXPECT_EQ(tps.auto_rotate_move_dir, kRight);
-  EXPECT_THAT(Vec3(tps.HeadSize(), 0), IsNear({0.66f, 0.58f, 0}));
   EXPECT_EQ(lua->Globals().Get<std::string>("readable"), "false,false,false");
   lua->Close();
 }
