@@ -145,6 +145,11 @@ TEST_F(CameraTest, TheThirdPersonCameraStopsBeforeAWallAndAboveGroundAndWater) {
   Step(5);
   EXPECT_EQ(ground.rays - rays, 5 * 9) << "a still camera casts no wall ray, only those to the head's nine points";
   EXPECT_THAT(Eye(), IsNear({0, 2, -3.9f}));
+  tps.SetHeadSize(0, 0);
+  const int middle = ground.rays;
+  Step(5);
+  EXPECT_EQ(ground.rays - middle, 5) << "without a head's size, only the ray to its middle";
+  tps.SetHeadSize(0.72f, 0.66f);
 
   DestroyNow(wall);
   ground.height = 3;
