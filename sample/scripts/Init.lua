@@ -45,9 +45,6 @@ function Main.EditInit() end
 -- hero's figure, with the game's focus on the head.
 function Main.EditStage(id)
   local focus, camera = require("configs.Controls").camera, CameraManager.Instance.SmartCamera
-  if camera then
-    camera:SetTPSPositionOffset(0, focus.focusHeight, 0, 0, focus.farFocusHeight, 0)
-    camera:SetTPSHeadSize(focus.headWidth, focus.headHeight)
-  end
+  if camera then camera:SetTPSPositionOffset(0, focus.focusHeight, 0, 0, focus.farFocusHeight, 0) end
   if id == 1 then require("Features.Island").EditView() end
 end

@@ -6,6 +6,7 @@
 #include "engine/base/math/numeric.h"
 #include "engine/render/assets/mesh.h"
 #include "engine/render/scene/camera.h"
+#include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
 #include "engine/scene/transform.h"
@@ -24,8 +25,11 @@ bool CloseModelHider::IsHidden(const Renderer& renderer) const {
 }
 
 bool CloseModelHider::Touches(Vec3 eye, float reach, Renderer& part) {
-  if (!Touches(eye, reach, part.WorldBounds())) return false;
+  // Only the model's own surfaces count: the box of an effect, a trail or a line on it, such as a spark in the hand or
+  // a bolt's flight, may reach far from the model, and they are seen from inside as from outside.
   auto* const bent = dynamic_cast<SkinnedRenderer*>(&part);
+  if (!bent && !dynamic_cast<MeshRenderer*>(&part)) return false;
+  if (!Touches(eye, reach, part.WorldBounds())) return false;
   if (!bent || !bent->SharedMesh()) return true;
   if (!_pose) _pose = MakeRef<Mesh>();
   bent->Bake(*_pose);
@@ -39,6 +43,12 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   }
   const Handle<SceneObject> model = followed ? followed->GetSceneObject() : nullptr;
   if (!model) return Release();
+  // A part that has left the model since, such as a skin put back in its pool or a dropped sword, is shown at once.
+  std::erase_if(_hidden, [&](const Hidden& hidden) {
+    if (hidden.renderer && hidden.renderer->GetTransform()->IsChildOf(*followed)) return false;
+    Show(hidden);
+    return true;
+  });
   // A part that is switched off, inactive or cast only as a shadow is not seen, unless this hider made it so.
   const std::vector<Handle<Renderer>> parts = model->GetComponentsInChildren<Renderer>(true);
   const auto isDrawn = [&](Renderer& part) {
@@ -61,15 +71,17 @@ void CloseModelHider::Update(const Camera& camera, const Handle<Transform>& foll
   }
 }
 
-void CloseModelHider::Release() {
-  for (const Hidden& hidden : std::exchange(_hidden, {})) {
-    if (!hidden.renderer) continue;
-    if (hidden.casting == ShadowCasting::Off) {
-      hidden.renderer->SetEnabled(true);
-    } else {
-      hidden.renderer->shadowCasting = hidden.casting;
-    }
+void CloseModelHider::Show(const Hidden& hidden) {
+  if (!hidden.renderer) return;
+  if (hidden.casting == ShadowCasting::Off) {
+    hidden.renderer->SetEnabled(true);
+  } else {
+    hidden.renderer->shadowCasting = hidden.casting;
   }
+}
+
+void CloseModelHider::Release() {
+  for (const Hidden& hidden : std::exchange(_hidden, {})) Show(hidden);
 }
 
 }  // namespace quorvel

@@ -13,9 +13,9 @@ class Mesh;
 class Transform;
 
 /// Keeps a camera from showing the model that it follows from inside. While the camera's near plane reaches into the
-/// box of any drawn part of the model, the whole model is left out of the picture; it still casts the shadow that it
-/// cast. Parts that were never drawn are left as they are. A bent part's box is that of its pose in the frame, as the
-/// boxes that culling takes for it leave room for every pose.
+/// box of any drawn mesh of the model, the whole model is left out of the picture, the effects, trails and lines on it
+/// with it; it still casts the shadow that it cast. Parts that were never drawn are left as they are. A bent part's box
+/// is that of its pose in the frame, as the boxes that culling takes for it leave room for every pose.
 class CloseModelHider {
  public:
   /// Hides or shows the model under `followed` for where `camera` stands now; shows what it hid of a model that it no
@@ -38,6 +38,7 @@ class CloseModelHider {
     ShadowCasting casting;
   };
 
+  static void Show(const Hidden& hidden);
   /// Whether `renderer` is one that this hider left out, rather than one made to cast shadows only.
   bool IsHidden(const Renderer& renderer) const;
   /// Whether the camera's near plane reaches into the box of `part` as it is posed now.

@@ -239,7 +239,6 @@ void DescribeThirdPerson(Builder& type) {
       .Method("SetTPSYaw", Forward<&Tps::SetYaw>::call)
       .Method("SetlockYaw", Forward<&Tps::SetlockYaw>::call)
       .Method("SetSkipFixCamera", Forward<&Tps::SetSkipFixCamera>::call)
-      .Method("SetTPSHeadSize", Forward<&Tps::SetHeadSize>::call)
       .Method("SetTPSRotation", Forward<&Tps::SetRotation>::call)
       .Method("SetTPSPositionOffsetStep", Forward<&Tps::SetPositionOffsetStep>::call)
       .Method("SetTPSFollowMode", Forward<&Tps::SetFollowMode>::call)

@@ -17,6 +17,7 @@
 #include "engine/render/assets/mesh.h"
 #include "engine/render/assets/render_texture.h"
 #include "engine/render/assets/shader.h"
+#include "engine/render/scene/line_renderer.h"
 #include "engine/render/scene/mesh_renderer.h"
 #include "engine/render/scene/skinned_renderer.h"
 #include "engine/scene/scene_object.h"
@@ -144,6 +145,11 @@ TEST_F(CameraTest, TheThirdPersonCameraStopsBeforeAWallAndAboveGroundAndWater) {
   Step(5);
   EXPECT_EQ(ground.rays - rays, 5 * 9) << "a still camera casts no wall ray, only those to the head's nine points";
   EXPECT_THAT(Eye(), IsNear({0, 2, -3.9f}));
+  tps.SetHeadSize(0, 0);
+  const int middle = ground.rays;
+  Step(5);
+  EXPECT_EQ(ground.rays - middle, 5) << "without a head's size, only the ray to its middle";
+  tps.SetHeadSize(0.72f, 0.66f);
 
   DestroyNow(wall);
   ground.height = 3;
@@ -239,8 +245,12 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   unlit->shadowCasting = ShadowCasting::Off;
   const auto shadow = ModelPart({-0.1f, 0, -0.1f}, {0.1f, 0.1f, 0.1f});
   shadow->shadowCasting = ShadowCasting::ShadowsOnly;
+  // A bolt's flight from the hand, on the hero, back past where the camera stands.
+  const auto flight = SceneObject::Create("Flight", hero)->AddComponent<LineRenderer>();
+  flight->points = {{0.5f, 1, 0}, {0, 2, -12}};
   FollowLevel();
-  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "from 10 units away";
+  ASSERT_TRUE(flight->WorldBounds().Contains(Eye()));
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "from 10 units away, within the box of an effect on him";
   EXPECT_TRUE(unlit->Enabled());
 
   // The wall's near face is 0.3 behind the hero, so the camera stands 0.2 behind him, inside his body's box.
@@ -251,6 +261,7 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly);
   EXPECT_FALSE(unlit->Enabled()) << "a part without a shadow is switched off";
   EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly);
+  EXPECT_FALSE(flight->Enabled()) << "an effect on him is left out with him";
 
   DestroyNow(wall);
   smart->ApplyNow();
@@ -258,6 +269,7 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   EXPECT_EQ(body->shadowCasting, ShadowCasting::On);
   EXPECT_TRUE(unlit->Enabled());
   EXPECT_EQ(shadow->shadowCasting, ShadowCasting::ShadowsOnly) << "a part that only casts a shadow stays so";
+  EXPECT_TRUE(flight->Enabled());
 
   const auto again = WallAt(-0.8f);
   smart->ApplyNow();
@@ -271,6 +283,31 @@ TEST_F(CameraTest, ACameraInsideOrAgainstTheFollowedModelLeavesItOut) {
   smart->Stay();
   EXPECT_EQ(body->shadowCasting, ShadowCasting::On) << "at once, before the model can be put away";
   DestroyNow(again);
+}
+
+// What leaves the model while it is left out, and what is left of a model destroyed in the middle of a frame, is shown
+// again: a skin put back in its pool or a sword dropped is drawn wherever it goes next.
+TEST_F(CameraTest, APartThatLeavesTheLeftOutModelIsShownAgain) {
+  const auto body = ModelPart({-0.4f, 0, -0.3f}, {0.4f, 2.4f, 0.3f});
+  const auto sword = ModelPart({0.4f, 0.5f, -0.1f}, {0.5f, 1.5f, 0.1f});
+  const auto skin = ModelPart({-0.4f, 1, -0.3f}, {0.4f, 1.6f, 0.3f});
+  FollowLevel();
+  const auto wall = WallAt(-0.8f);
+  smart->ApplyNow();
+  Step();
+  ASSERT_EQ(sword->shadowCasting, ShadowCasting::ShadowsOnly);
+
+  sword->GetTransform()->SetParent(nullptr);
+  Step();
+  EXPECT_EQ(sword->shadowCasting, ShadowCasting::On) << "dropped";
+  EXPECT_EQ(body->shadowCasting, ShadowCasting::ShadowsOnly) << "the model itself is still left out";
+
+  skin->GetTransform()->SetParent(nullptr);
+  DestroyNow(hero->GetSceneObject());
+  ASSERT_FALSE(hero);
+  Step();
+  EXPECT_EQ(skin->shadowCasting, ShadowCasting::On) << "taken off a model destroyed in the same frame";
+  DestroyNow(wall);
 }
 
 // A bent part is judged by its pose, not by the box that culling takes for it, which leaves room for every pose.
@@ -368,7 +405,6 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
     tps.auto_rotate_target = aim
     tps.auto_rotate_focus = true
     tps.auto_rotate_move_dir = Vec3(1, 0, 0)
-    tps:SetHeadSize(0.66, 0.58)
     readable = {}
     for _, name in ipairs({"auto_rotate_target", "auto_rotate_focus", "auto_rotate_move_dir"}) do
       readable[#readable + 1] = pcall(function() return tps[name] end)
@@ -377,7 +413,6 @@ TEST_F(CameraTest, ScriptsAimTheAutomaticTurnButCannotReadItsAim) {
   EXPECT_EQ(tps.auto_rotate_target, hero);
   EXPECT_TRUE(tps.auto_rotate_focus);
   EXPECT_EQ(tps.auto_rotate_move_dir, kRight);
-  EXPECT_THAT(Vec3(tps.HeadSize(), 0), IsNear({0.66f, 0.58f, 0}));
   EXPECT_EQ(lua->Globals().Get<std::string>("readable"), "false,false,false");
   lua->Close();
 }

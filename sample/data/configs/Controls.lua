@@ -16,7 +16,6 @@ return {
     distance = 7, nearest = 2, farthest = 15,
     pitch = 18, lowestPitch = -10, highestPitch = 75,
     focusHeight = 1.32, farFocusHeight = 1.32, -- the middle of the hero's head, which the camera keeps clear
-    headWidth = 0.72, headHeight = 0.66, -- the head with its hair, all of which the camera keeps in sight
     fieldOfView = 50,
     degreesPerPixel = 0.2, -- of a drag
     degreesPerSecond = 140, -- of the right stick

@@ -5,6 +5,8 @@ local Sight = {}
 
 -- The middle of the hero's head, above its feet (generator/actors/hero.cpp).
 local HEAD = 1.32
+-- Its width and height with the hair, which the camera keeps in sight.
+local HEAD_WIDTH, HEAD_HEIGHT = 0.72, 0.66
 -- How near the head may come to the picture's edges, as a share of it.
 local EDGE = 0.03
 -- The points of the head that must be seen, as shares of the width and height that the camera keeps in sight.
@@ -30,11 +32,10 @@ function Sight.Hidden(body, layers)
     return ("its middle behind %s at %.1f, %.1f, %.1f"):format(hit.collider.SceneObject.Name, hit.point.x, hit.point.y,
       hit.point.z)
   end
-  local size = require("configs.Controls").camera
-  local filling = math.max(size.headWidth, size.headHeight) / 2 / math.tan(math.rad(camera.fieldOfView / 2))
+  local filling = math.max(HEAD_WIDTH, HEAD_HEIGHT) / 2 / math.tan(math.rad(camera.fieldOfView / 2))
   for _, across in ipairs(ACROSS) do
     for _, up in ipairs(ACROSS) do
-      local point = head + eye.Right * (across * size.headWidth) + eye.Up * (up * size.headHeight)
+      local point = head + eye.Right * (across * HEAD_WIDTH) + eye.Up * (up * HEAD_HEIGHT)
       local side = PhysicsWorld.Raycast(Ray(point, from - point), Vec3.Distance(from, point), layers)
       if Hides(side) and side.distance >= filling then
         return ("a side behind %s at %.1f, %.1f, %.1f"):format(side.collider.SceneObject.Name, side.point.x,

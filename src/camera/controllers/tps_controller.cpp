@@ -190,12 +190,14 @@ Vec3 TPSController::KeepHeadInSight(const Orbit& orbit, Vec3 camera, const ICame
   const Vec3 head = orbit.focus + kUp * std::max(0.0f, -ground.HeightAboveWater(orbit.target));
   const float halfView = std::clamp(_fov->Value(), 1.0f, 179.0f) * 0.5f * kDegToRad;
   const float filling = std::max(_headSize.x, _headSize.y) * 0.5f / std::tan(halfView);
+  // A head without width or height has no sides or no top and foot to look from.
+  const int columns = _headSize.x > 0 ? 1 : 0, rows = _headSize.y > 0 ? 1 : 0;
   bool isPulledIn = false;
   for (int round = 0; round < kRounds; ++round) {
     const float depth = Dot(camera - head, back);
     float nearest = depth;
-    for (int row = -1; row <= 1; ++row) {
-      for (int column = -1; column <= 1; ++column) {
+    for (int row = -rows; row <= rows; ++row) {
+      for (int column = -columns; column <= columns; ++column) {
         const Vec3 point = head + across * static_cast<float>(column) + upwards * static_cast<float>(row);
         const Vec3 toCamera = camera - point;
         const float length = Length(toCamera);
@@ -248,7 +250,6 @@ void DescribeTPSController(reflect::Registry& types) {
       .Property("PositionOffset", &Self::PositionOffset, &Self::SetPositionOffset)
       .Property("PositionOffsetFar", &Self::PositionOffsetFar, &Self::SetPositionOffsetFar)
       .Property("CameraOffset", &Self::CameraOffset, &Self::SetCameraOffset)
-      .Property("HeadSize", &Self::HeadSize)
       .Field("enableAutoCamera", &Self::enableAutoCamera)
       .Field("auto_rotate_target", &Self::auto_rotate_target, reflect::kWriteOnly)
       .Field("auto_rotate_focus", &Self::auto_rotate_focus, reflect::kWriteOnly)
@@ -267,7 +268,6 @@ void DescribeTPSController(reflect::Registry& types) {
       .Method("SetFollowMode", &Self::SetFollowMode)
       .Method("SetlockYaw", &Self::SetlockYaw)
       .Method("SetSkipFixCamera", &Self::SetSkipFixCamera)
-      .Method("SetHeadSize", &Self::SetHeadSize)
       .Method("SetAutoRotateByTargetAngleThreshold", &Self::SetAutoRotateByTargetAngleThreshold)
       .Method("StopAutoRotate", &Self::StopAutoRotate)
       .Method("Reset", &Self::Reset)

@@ -64,10 +64,11 @@ class TPSController : public Object {
   void ApplyNow(SmartCamera& smartCamera);
   void Tick(float deltaTime, SmartCamera& smartCamera);
 
-  /// The width and height, in world units, of what the focus is the middle of: the followed character's head. Beyond
-  /// the one ray from the focus that keeps the camera in front of walls, the camera is kept, every tick, where nothing
-  /// on the stage hides the head's middle, nor its sides, top and foot from further than the depth at which the head
-  /// fills the picture; whatever does brings it nearer, as a wall on the ray does. At 0 by 0 only the middle counts.
+  /// The width and height, in world units, of what the focus is the middle of: the followed character's head, 0.72 by
+  /// 0.66 as the game's characters have it with their hair. Beyond the one ray from the focus that keeps the camera in
+  /// front of walls, the camera is kept, every tick, where nothing on the stage hides the head's middle, nor its sides,
+  /// top and foot from further than the depth at which the head fills the picture; whatever does brings it nearer, as
+  /// a wall on the ray does. At 0 by 0 only the middle counts.
   Vec2 HeadSize() const { return _headSize; }
   void SetHeadSize(float width, float height) { _headSize = {std::max(0.0f, width), std::max(0.0f, height)}; }
 
@@ -114,7 +115,7 @@ class TPSController : public Object {
   Vec3 _fixedPosition;
   /// Whether keeping the head in sight moved the camera on from `_fixedPosition` in the last tick.
   bool _isPulledIn = false;
-  Vec2 _headSize{0.5f, 0.5f};
+  Vec2 _headSize{0.72f, 0.66f};
   bool _lockYaw = false;
   bool _skipFixCamera = false;
   int _followMode = 0;
