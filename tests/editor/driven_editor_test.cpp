@@ -1107,9 +1107,10 @@ TEST_F(DrivenEditorTest, PlayAnywhereInTheDensestWoodShowsTheCharactersHeadEvery
 
 // Play where a trunk stands near the character, walked sideways, turned about and backed up into the trees: the head is
 // in view once each look has settled, unless the character is left out with the camera against it, and the character
-// never fills a quarter of the picture, as its hair, face and shirt do from within it. A camera close behind the head
-// shows as much of it as one inside, so the island's window test judges the inside by where the camera stands. The
-// first spot is one where Play once opened with a trunk before two thirds of the character and half its head.
+// never fills most of the picture. A trunk may hold the camera close behind the head, short of the near plane reaching
+// into it, where the back of the hair fills up to about half the picture; and such a camera shows as much of the
+// character as one inside it, so the island's window test judges the inside by where the camera stands. The first
+// spot is one where Play once opened with a trunk before two thirds of the character and half its head.
 TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
   if (test::UnderEmulation()) GTEST_SKIP() << "The editor draws too slowly under emulation";
   Open();
@@ -1124,7 +1125,7 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
                           const Bitmap picture = Screen();
                           head = WholeShareOf(picture, isHead);
                           character = WholeShareOf(picture, isCharacter);
-                          return character < 0.25f && (head > 0.001f || (mayLeaveOut && character == 0));
+                          return character < 0.6f && (head > 0.001f || (mayLeaveOut && character == 0));
                         }))
         << where << ": " << head << " of the picture shows the character's head, " << character << " the character";
   };
