@@ -52,14 +52,9 @@ namespace {
 /// one more follows a panel whose scroll bar came or went and whose wrapped lines took another width.
 constexpr int kSettled = 5;
 
-/// The editor's own application over a project whose stage is blank.
-class EditorWindowTest : public test::EditorTest {
+/// The editor's own application, as its program runs it.
+class EditorProgramTest : public test::EditorTest {
  public:
-  EditorWindowTest() {
-    sample::Content content(folder.Path("source"));
-    content.Save(*Blank(), StagePathHelper::GetEditorStagePath(1));
-  }
-
   /// As the editor program starts: the launcher hands over to the editor in place of the game's client, so the
   /// editor's view is the only camera.
   void StartEditor() {
@@ -71,6 +66,15 @@ class EditorWindowTest : public test::EditorTest {
     GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
     ASSERT_TRUE(StepUntil([] { return EditorApplication::Make()->Inited(); }));
     Step(kSettled);
+  }
+};
+
+/// The editor's own application over a project whose stage is blank.
+class EditorWindowTest : public EditorProgramTest {
+ public:
+  EditorWindowTest() {
+    sample::Content content(folder.Path("source"));
+    content.Save(*Blank(), StagePathHelper::GetEditorStagePath(1));
   }
 
   /// The test character walking forward, once its camera follows it.
@@ -970,7 +974,7 @@ ItemsShown ShownItems() {
 }
 
 /// The sample's island, trees and rocks standing on it, in the editor's project.
-class EditorIslandTest : public test::EditorTest {
+class EditorIslandTest : public EditorProgramTest {
  public:
   EditorIslandTest() {
     files::CreateFolder(AssetFolder());
@@ -1032,14 +1036,8 @@ TEST_F(EditorIslandTest, AfterEachStopTheItemsShowAsBeforePlay) {
 // the trunk leaves the camera, even at the character's back, no part of the character is drawn around the camera.
 TEST_F(EditorIslandTest, PlayBesideATrunkNeverDrawsTheCharacterAroundTheCamera) {
   // As the editor program starts, so that the third-person camera drives the view.
-  Files files = {{"scripts/EditorUse/EditorDataHelper.lua", "EditorHelper = { GetData = function() end }"}};
-  files.insert(kNoCutscenes.begin(), kNoCutscenes.end());
-  Install(files);
-  EditorApplication::project = {AssetFolder(), 1};
-  Main::Start();
-  GameQuery::Instance().funGetGameClient = &EditorApplication::Make;
-  ASSERT_TRUE(StepUntil([] { return EditorApplication::Make()->Inited(); }));
-  Step(kSettled);
+  StartEditor();
+  if (HasFatalFailure()) return;
   const float size = EditorRoot::GetStageEditor()->GetSceneData()->Data().RealSize;
   const Handle<Transform> view = Camera::Main()->GetTransform();
   view->SetPosition({size / 2, 30, size / 2 - 40});
