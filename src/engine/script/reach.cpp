@@ -219,30 +219,132 @@ void PlaceAsCalledByScript(lua_State* thread, int standIn) {
   lua_concat(thread, 2);
 }
 
+int CallHidden(Lua lua);
+
+/// Whether the function at `index` is a stand-in that calls the library's function protected, through `CallHidden`,
+/// and raises what it raised again.
+bool IsCallingStandIn(lua_State* thread, int index) { return lua_tocfunction(thread, index) == &Enter<CallHidden>; }
+
+/// Whether the function on top of the stack, at `level`, is the library's function that the stand-in at the next level
+/// out calls.
+bool IsCalledByStandIn(lua_State* thread, int level) {
+  lua_Debug caller;
+  if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return false;
+  bool called = false;
+  if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 2)) {
+    PushStore(thread, &tokensKey);
+    lua_insert(thread, -2);
+    lua_rawget(thread, -2);
+    called = lua_rawequal(thread, -1, -4) != 0;
+    lua_pop(thread, 2);
+  }
+  lua_pop(thread, 1);
+  return called;
+}
+
+/// Where the library's `xpcall` is kept, once the state has seen that it holds its handler as the first value of its
+/// frame, where `PushHandlerOfCatcher` reads it.
+char xpcallKey;
+
+/// The handler that takes the place of a script's handler of `xpcall` once that has run: it passes on what the
+/// script's answered.
+int PassOn(lua_State* thread) {
+  lua_settop(thread, 1);
+  return 1;
+}
+
+/// Called by the library's `xpcall` with `PassOn` as the handler: whether that handler is the first value of the
+/// xpcall's frame.
+int ProbeXpcallFrame(lua_State* thread) {
+  lua_Debug frame;
+  bool kept = false;
+  if (lua_getstack(thread, 1, &frame) && lua_getlocal(thread, &frame, 1)) {
+    kept = lua_tocfunction(thread, -1) == &PassOn;
+    lua_pop(thread, 1);
+  }
+  lua_pushboolean(thread, kept);
+  return 1;
+}
+
+/// Keeps the library's `xpcall` where `PushHandlerOfCatcher` looks for it, if it holds its handler where that reads it.
+void KeepXpcall(Lua lua) {
+  lua_getglobal(lua, "xpcall");
+  lua_pushvalue(lua, -1);
+  lua_pushcfunction(lua, &ProbeXpcallFrame);
+  lua_pushcfunction(lua, &PassOn);
+  lua_call(lua, 2, 2);
+  if (lua_toboolean(lua, -1)) {
+    lua_pushlightuserdata(lua, &xpcallKey);
+    lua_pushvalue(lua, -4);
+    lua_rawset(lua, LUA_REGISTRYINDEX);
+  }
+  lua_pop(lua, 3);
+}
+
+/// Pushes the handler of the script's `xpcall` that the error being raised at level `from` reaches first, and answers
+/// that xpcall's level; or pushes nothing and answers 0, where it first reaches the library's `pcall`, or a function
+/// of C that may catch it, or nothing. Up to the stand-in whose handler runs, nothing catches the error, as that
+/// stand-in's is the innermost protected call. From there it passes unchanged through Lua's functions, through the
+/// stand-ins that call the library's functions protected and raise their errors again, and through those functions,
+/// which catch nothing.
+int PushHandlerOfCatcher(lua_State* thread, int from) {
+  lua_pushlightuserdata(thread, &xpcallKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  const int xpcall = lua_gettop(thread);
+  bool outside = false;
+  lua_Debug frame;
+  for (int level = from; lua_getstack(thread, level, &frame) && lua_getinfo(thread, "Sf", &frame); ++level) {
+    const bool standIn = IsCallingStandIn(thread, -1);
+    if (outside && !standIn && frame.what[0] == 'C') {
+      if (lua_rawequal(thread, -1, xpcall) && lua_getlocal(thread, &frame, 1)) {
+        if (!lua_isfunction(thread, -1)) break;
+        lua_replace(thread, xpcall);
+        lua_settop(thread, xpcall);
+        return level;
+      }
+      if (!IsCalledByStandIn(thread, level)) break;
+    }
+    outside = outside || standIn;
+    lua_pop(thread, 1);
+  }
+  lua_settop(thread, xpcall - 1);
+  return 0;
+}
+
 /// The work of `PlaceOwnError`, called protected with the error and the stand-in, one level further in: level 0 is
-/// this function, 1 the handler, 2 the function that raised the error and 3 the stand-in.
+/// this function, 1 the handler, 2 the function that raised the error and 3 the stand-in. Answers the error as the
+/// script's call of the library's function makes it; and, for an error raised deeper, which a script's `xpcall`
+/// catches, that call's handler, `PassOn` to take its place once it has run, and the xpcall's level.
 int PlaceOwnErrorProtected(lua_State* thread) {
   lua_Debug raiser;
+  bool own = false;
   if (lua_type(thread, 1) == LUA_TSTRING && lua_getstack(thread, 2, &raiser) && lua_getinfo(thread, "f", &raiser) &&
       lua_getupvalue(thread, 2, 2)) {
     // The stand-in's token, and the library's function that it stands for (some of which are Lua's).
     PushStore(thread, &tokensKey);
     lua_pushvalue(thread, 4);
     lua_rawget(thread, -2);
-    const bool own = lua_rawequal(thread, -1, 3) != 0;
+    own = lua_rawequal(thread, -1, 3) != 0;
     lua_settop(thread, 1);
     if (own) PlaceAsCalledByScript(thread, 3);
   }
   lua_settop(thread, 1);
   MachineOf(thread).NoteRaisedHere(thread, 2);
-  return 1;
+  if (own) return 1;
+  const int level = PushHandlerOfCatcher(thread, 2);
+  if (level == 0) return 1;
+  lua_pushcfunction(thread, &PassOn);
+  lua_pushinteger(thread, level);
+  return 4;
 }
 
 /// The message handler of a stand-in's call of the library's function. The library names and places an error that
 /// the function raises itself by the function's caller, which is the stand-in, a function of C that no script named
 /// and that has no line: such an error is made as it is when a script calls the library's function. An error raised
 /// deeper, in what the function called, passes on as it is, with the traceback of where it was raised; so does any
-/// error where the heap has no room to do more.
+/// error where the heap has no room to do more. A script's `xpcall` that such an error reaches sees it where it was
+/// raised, as it would without the stand-in: its handler runs here, before the stand-in's call unwinds what the
+/// function called, and its answer is raised on, through a handler that passes it on.
 int PlaceOwnError(lua_State* thread) {
   lua_settop(thread, 1);
   lua_Debug standIn;
@@ -251,7 +353,25 @@ int PlaceOwnError(lua_State* thread) {
   lua_pushvalue(thread, lua_upvalueindex(2));
   lua_pushvalue(thread, 1);
   lua_pushvalue(thread, 2);
-  if (lua_pcall(thread, 2, 1, 0) != 0) lua_settop(thread, 1);
+  if (lua_pcall(thread, 2, LUA_MULTRET, 0) != 0) {
+    lua_settop(thread, 1);
+    return 1;
+  }
+  // 3 is the error as the script's call makes it; 4 to 6, where present, the handler, `PassOn` and the level, one
+  // further out from the protected function than from here.
+  if (lua_gettop(thread) == 3) return 1;
+  lua_pushvalue(thread, 4);
+  lua_pushvalue(thread, 3);
+  if (lua_pcall(thread, 1, 1, 0) != 0) {
+    lua_pop(thread, 1);
+    lua_pushliteral(thread, "error in error handling");
+  }
+  lua_Debug catcher;
+  if (lua_getstack(thread, static_cast<int>(lua_tointeger(thread, 6)) - 1, &catcher)) {
+    lua_pushvalue(thread, 5);
+    lua_setlocal(thread, &catcher, 1);
+  }
+  lua_settop(thread, 7);
   return 1;
 }
 
@@ -673,6 +793,7 @@ void PushOriginal(Lua lua, const void* key) {
 }
 
 void HoldLibrariesToReach(Lua lua) {
+  KeepXpcall(lua);
   lua_getglobal(lua, "debug");
   lua_getfield(lua, -1, "getinfo");
   HideOriginal(lua, &getInfoKey);

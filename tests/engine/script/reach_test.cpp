@@ -629,7 +629,50 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
     const std::string ours = HowItEnds(*lua, body);
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
   }
+  // A handler of `xpcall` runs where the error was raised, whatever a counted function between called: the Lua
+  // functions that it sees on the stack, and how often it runs, are those of Lua's own.
+  constexpr std::string_view kFrames =
+      "local runs = 0 local function frames(m) runs = runs + 1 local seen = {} for level = 1, 60 do local i = "
+      "debug.getinfo(level, 'Sl') if not i then break end if i.short_src == 'frame' then seen[#seen + 1] = "
+      "i.currentline .. ':' .. i.what end end return (m == Raised and 'Raised' or tostring(m)) .. ' @ ' .. "
+      "table.concat(seen, ' ') .. ' in ' .. "
+      "runs .. ' run' end ";
+  for (const std::string_view calls :
+       {"table.sort({3, 1, 2}, function() error('deep') end)",
+        "table.sort({3, 1, 2}, function() local t = nil return t.x end)",
+        "table.sort({3, 1, 2}, function() error(Raised) end)",
+        "package.preload.M = function() error('in module') end require('M')",
+        "package.preload.M = function() table.sort({2, 1}, function() error('deeper') end) end require('M')",
+        "string.format('%s', setmetatable({}, {__tostring = function() error('no text') end}))",
+        "table.foreach({1}, function() error('each') end)",
+        "string.gsub('abc', '%w', function() error('replaced') end)",
+        "coroutine.wrap(function() table.sort({2, 1}, function() error('in co') end) end)()",
+        "local ok = pcall(table.sort, {2, 1}, function() error('caught') end) error('after ' .. tostring(ok))",
+        "table.sort({2, 1}, function() local ok, m = pcall(error, 'inner') error('then ' .. m) end)",
+        "table.sort({2, 1}, function() return xpcall(function() error('inner') end, frames) and nil < 1 end)"}) {
+    const std::string body =
+        fmt::format("{}local ok, m = xpcall(function() {} end, frames) error(m, 0)", kFrames, calls);
+    const std::string theirs = HowItEnds(plain, body);
+    const std::string ours = HowItEnds(*lua, body);
+    if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
+  }
+  for (const std::string_view body :
+       {"local ok, m = xpcall(table.sort, function(m) return m .. '!' end, {3, 1, 2}, function() error('x', 0) end) "
+        "error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() error('again') "
+        "end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() end) "
+        "error(type(m), "
+        "0)"}) {
+    const std::string theirs = HowItEnds(plain, body);
+    const std::string ours = HowItEnds(*lua, body);
+    if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
+  }
   EXPECT_THAT(differences, testing::IsEmpty());
+  // A handler's traceback names the comparator that raised the error.
+  EXPECT_THAT(
+      Show("select(2, xpcall(function() table.sort({2, 1},\n function() error('x') end) end, debug.traceback))"),
+      testing::ContainsRegex("chunk:2: x\nstack traceback:\n(.|\n)*chunk:2: in function <chunk:2>"));
   // The one that this is for: a missing module names the line that required it.
   EXPECT_THAT(ErrorOf("local x = 1\nrequire('Features.Helpres')"),
               testing::StartsWith("chunk:2: module 'Features.Helpres' not found:"));
@@ -646,6 +689,12 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
     EXPECT_THAT(failure.Traceback(), testing::ContainsRegex("Features/Deep:1: in function 'Inner'(.|\n)*in function "
                                                             "'require'\n\tchunk:2: in main chunk"));
   }
+  // So does a handler of `xpcall` that it reaches.
+  EXPECT_THAT(
+      Show("select(2, xpcall(function() package.loaded['Features.Deep'] = nil require('Features.Deep') end, "
+           "debug.traceback))"),
+      testing::ContainsRegex("Features/Deep:1: deep down\nstack traceback:\n(.|\n)*Features/Deep:1: in function "
+                             "'Inner'(.|\n)*in function 'require'"));
 }
 
 // `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
