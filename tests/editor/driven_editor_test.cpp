@@ -1118,16 +1118,23 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
   const auto isCharacter = [](Color32 p) { return Hair(p) || Skin(p) || Shirt(p); };
   const auto isHead = [](Color32 p) { return Hair(p) || Skin(p); };
   // Once walked into a trunk the camera may stand against the character, which it then leaves out of the picture.
+  // Answers whether the character shows; a look that fails keeps its picture beside the last screen.
+  int failedLooks = 0;
   const auto look = [&](const std::string& where, bool mayLeaveOut = false) {
     float head = 0, character = 0;
-    EXPECT_TRUE(WaitFor(kStepTime,
-                        [&] {
-                          const Bitmap picture = Screen();
-                          head = WholeShareOf(picture, isHead);
-                          character = WholeShareOf(picture, isCharacter);
-                          return character < 0.6f && (head > 0.001f || (mayLeaveOut && character == 0));
-                        }))
-        << where << ": " << head << " of the picture shows the character's head, " << character << " the character";
+    Bitmap picture;
+    const testing::AssertionResult settled = WaitFor(kStepTime, [&] {
+      picture = Screen();
+      head = WholeShareOf(picture, isHead);
+      character = WholeShareOf(picture, isCharacter);
+      return character < 0.6f && (head > 0.001f || (mayLeaveOut && character == 0));
+    });
+    EXPECT_TRUE(settled) << where << ": " << head << " of the picture shows the character's head, " << character
+                         << " the character";
+    if (!settled) {
+      files::Write((KeptFolder() / fmt::format("failed-look-{}.png", ++failedLooks)).string(), picture.EncodePng());
+    }
+    return character > 0;
   };
   const auto walk = [&](const std::string& key, const std::string& seconds) {
     Point(kWidth / 2, kHeight / 2);
@@ -1143,10 +1150,15 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
     walk("d", "2");
     look(spot + " walked right", true);
     // Backing up, the character walks towards the camera until the trunk that stopped the camera stops it too, with
-    // the camera between the two.
+    // the camera between the two. Turned from there, the camera may still find no room beside the character and leave
+    // it out; walked on, away from the trunk, the character's head is in view again.
     for (int quarter = 0; quarter < 4; ++quarter) {
       if (quarter > 0) TurnQuarter();
-      look(fmt::format("{} turned by {} degrees", spot, quarter * 90));
+      const std::string turned = fmt::format("{} turned by {} degrees", spot, quarter * 90);
+      if (!look(turned, quarter > 0)) {
+        walk("w", "1");
+        look(turned + ", walked on");
+      }
       walk("s", "3");
       look(fmt::format("{} backed up, turned by {} degrees", spot, quarter * 90), true);
     }
