@@ -395,11 +395,18 @@ void PushPlaceOwnError(Lua lua) {
 
 int CallHidden(Lua lua) {
   if (const int seconds = static_cast<int>(lua_tointeger(lua, lua_upvalueindex(3)))) HoldToTimeLeft(lua, seconds);
-  lua_pushvalue(lua, lua_upvalueindex(4));
   // The library's function, from the table of tokens that the stand-in holds.
   lua_pushvalue(lua, lua_upvalueindex(2));
   lua_rawget(lua, lua_upvalueindex(5));
   lua_insert(lua, 1);
+  // While a message handler runs, Lua refuses to run another: any error that reached the stand-in's would become
+  // "error in error handling", where the script's `pcall` catches what was raised. There the library's function is
+  // called as a script calls it, its own errors named as a function of C names them.
+  if (lua_status(lua) == LUA_ERRERR) {
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+  }
+  lua_pushvalue(lua, lua_upvalueindex(4));
   lua_insert(lua, 1);
   if (lua_pcall(lua, lua_gettop(lua) - 2, LUA_MULTRET, 1) != 0) lua_error(lua);
   return lua_gettop(lua) - 1;

@@ -663,7 +663,18 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "end) error(m, 0)",
         "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() end) "
         "error(type(m), "
-        "0)"}) {
+        "0)",
+        // Inside a handler, a counted function's error reaches the script's `pcall` as it is, and Lua's refusal to
+        // run a second handler holds.
+        "local ok, m = xpcall(function() error('x') end, function() return select(2, pcall(table.sort, {2, 1}, "
+        "function() error('y') end)) end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() return "
+        "select(2, pcall(require, 'nope')) end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() return "
+        "select(2, xpcall(function() table.sort({2, 1}, function() error('y') end) end, function(e) return 'inner ' "
+        ".. e end)) end) error(m, 0)",
+        "local runs = 0 local function h() runs = runs + 1 xpcall(function() table.sort({2, 1}, function() "
+        "error('x') end) end, h) end xpcall(h, h) error('runs ' .. runs, 0)"}) {
     const std::string theirs = HowItEnds(plain, body);
     const std::string ours = HowItEnds(*lua, body);
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
