@@ -226,20 +226,24 @@ int CallHidden(Lua lua);
 bool IsCallingStandIn(lua_State* thread, int index) { return lua_tocfunction(thread, index) == &Enter<CallHidden>; }
 
 /// Whether the function on top of the stack, at `level`, is the library's function that the stand-in at the next level
-/// out calls.
-bool IsCalledByStandIn(lua_State* thread, int level) {
+/// out calls, and one that passes on what its callbacks raise.
+bool IsPassedOnByStandIn(lua_State* thread, int level) {
   lua_Debug caller;
   if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return false;
-  bool called = false;
-  if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 2)) {
-    PushStore(thread, &tokensKey);
-    lua_insert(thread, -2);
-    lua_rawget(thread, -2);
-    called = lua_rawequal(thread, -1, -4) != 0;
-    lua_pop(thread, 2);
+  bool passed = false;
+  if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 6)) {
+    const bool passesOn = lua_toboolean(thread, -1) != 0;
+    lua_pop(thread, 1);
+    if (passesOn && lua_getupvalue(thread, -1, 2)) {
+      PushStore(thread, &tokensKey);
+      lua_insert(thread, -2);
+      lua_rawget(thread, -2);
+      passed = lua_rawequal(thread, -1, -4) != 0;
+      lua_pop(thread, 2);
+    }
   }
   lua_pop(thread, 1);
-  return called;
+  return passed;
 }
 
 /// Where the library's `xpcall` is kept, once the state has seen that it holds its handler as the first value of its
@@ -285,8 +289,8 @@ void KeepXpcall(Lua lua) {
 /// that xpcall's level; or pushes nothing and answers 0, where it first reaches the library's `pcall`, or a function
 /// of C that may catch it, or nothing. Up to the stand-in whose handler runs, nothing catches the error, as that
 /// stand-in's is the innermost protected call. From there it passes unchanged through Lua's functions, through the
-/// stand-ins that call the library's functions protected and raise their errors again, and through those functions,
-/// which catch nothing.
+/// stand-ins that call the library's functions protected and raise their errors again, and through those of the
+/// functions that pass on what their callbacks raise.
 int PushHandlerOfCatcher(lua_State* thread, int from) {
   lua_pushlightuserdata(thread, &xpcallKey);
   lua_rawget(thread, LUA_REGISTRYINDEX);
@@ -302,7 +306,7 @@ int PushHandlerOfCatcher(lua_State* thread, int from) {
         lua_settop(thread, xpcall);
         return level;
       }
-      if (!IsCalledByStandIn(thread, level)) break;
+      if (!IsPassedOnByStandIn(thread, level)) break;
     }
     outside = outside || standIn;
     lua_pop(thread, 1);
@@ -412,8 +416,11 @@ int CallHidden(Lua lua) {
   return lua_gettop(lua) - 1;
 }
 
-/// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack.
-void StandIn(Lua lua, lua_CFunction body, int seconds) {
+/// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack. `passesOn`:
+/// the function raises what its callbacks raise as it is, as the libraries' own functions that the list counts do,
+/// which call them unprotected; a function that a library makes as a script runs may catch it, as the socket module's
+/// `protect` makes one that does.
+void StandIn(Lua lua, lua_CFunction body, int seconds, bool passesOn) {
   const int function = lua_gettop(lua);
   MarkHidden(lua, function);
   lua_newuserdata(lua, 0);
@@ -425,7 +432,8 @@ void StandIn(Lua lua, lua_CFunction body, int seconds) {
   lua_pushinteger(lua, seconds);
   PushPlaceOwnError(lua);
   PushStore(lua, &tokensKey);
-  PushFunction(lua, body, 4);
+  lua_pushboolean(lua, passesOn);
+  PushFunction(lua, body, 5);
   lua_replace(lua, function);
 }
 
@@ -434,7 +442,7 @@ int MakeHidden(Lua lua) {
   PushHiddenOfCaller(lua);
   lua_insert(lua, 1);
   lua_call(lua, lua_gettop(lua) - 1, 1);
-  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0);
+  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0, false);
   return 1;
 }
 
@@ -736,7 +744,7 @@ class Sweep {
     const Lua lua = _lua;
     lua_pushvalue(lua, key);
     lua_pushvalue(lua, key + 1);
-    StandIn(lua, body, seconds);
+    StandIn(lua, body, seconds, true);
     lua_rawset(lua, table);
   }
 

@@ -649,7 +649,11 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "coroutine.wrap(function() table.sort({2, 1}, function() error('in co') end) end)()",
         "local ok = pcall(table.sort, {2, 1}, function() error('caught') end) error('after ' .. tostring(ok))",
         "table.sort({2, 1}, function() local ok, m = pcall(error, 'inner') error('then ' .. m) end)",
-        "table.sort({2, 1}, function() return xpcall(function() error('inner') end, frames) and nil < 1 end)"}) {
+        "table.sort({2, 1}, function() return xpcall(function() error('inner') end, frames) and nil < 1 end)",
+        // What the socket module's `protect` makes catches what its function raises through `try`: the handler runs
+        // once, for what is raised after it.
+        "local s = require('socket.core') local _, m = s.protect(function() table.sort({2, 1}, function() "
+        "s.newtry()(nil, 'tried') end) end)() error('after ' .. m)"}) {
     const std::string body =
         fmt::format("{}local ok, m = xpcall(function() {} end, frames) error(m, 0)", kFrames, calls);
     const std::string theirs = HowItEnds(plain, body);
