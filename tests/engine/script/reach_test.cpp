@@ -678,7 +678,13 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "select(2, xpcall(function() table.sort({2, 1}, function() error('y') end) end, function(e) return 'inner ' "
         ".. e end)) end) error(m, 0)",
         "local runs = 0 local function h() runs = runs + 1 xpcall(function() table.sort({2, 1}, function() "
-        "error('x') end) end, h) end xpcall(h, h) error('runs ' .. runs, 0)"}) {
+        "error('x') end) end, h) end xpcall(h, h) error('runs ' .. runs, 0)",
+        // Once a `pcall` inside the handler has caught an error, Lua runs handlers there again: one that recurses
+        // through a counted function ends where Lua's own ends.
+        "local runs = 0 local function h(m) runs = runs + 1 pcall(error, 'caught') table.sort({2, 1}, function() "
+        "xpcall(function() table.sort({2, 1}, function() error('x') end) end, h) end) return m end local ok, m = "
+        "xpcall(function() table.sort({2, 1}, function() error('x') end) end, h) error(m .. (runs > 50 and ' deep' "
+        "or runs), 0)"}) {
     const std::string theirs = HowItEnds(plain, body);
     const std::string ours = HowItEnds(*lua, body);
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
