@@ -225,30 +225,38 @@ int CallHidden(Lua lua);
 /// and raises what it raised again.
 bool IsCallingStandIn(lua_State* thread, int index) { return lua_tocfunction(thread, index) == &Enter<CallHidden>; }
 
-/// Whether the function on top of the stack, at `level`, is the library's function that the stand-in at the next level
-/// out calls, and one that passes on what its callbacks raise.
-bool IsPassedOnByStandIn(lua_State* thread, int level) {
+/// How the function on top of the stack, at `level`, is called.
+enum class Called {
+  /// Not by a stand-in.
+  Otherwise,
+  /// As the library's function of the stand-in at the next level out, which may catch what its callbacks raise.
+  ByStandIn,
+  /// So, and the function passes on what its callbacks raise.
+  ByStandInPassingOn,
+};
+
+Called HowCalled(lua_State* thread, int level) {
   lua_Debug caller;
-  if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return false;
-  bool passed = false;
-  if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 6)) {
-    const bool passesOn = lua_toboolean(thread, -1) != 0;
-    lua_pop(thread, 1);
-    if (passesOn && lua_getupvalue(thread, -1, 2)) {
-      PushStore(thread, &tokensKey);
-      lua_insert(thread, -2);
-      lua_rawget(thread, -2);
-      passed = lua_rawequal(thread, -1, -4) != 0;
-      lua_pop(thread, 2);
+  if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return Called::Otherwise;
+  Called called = Called::Otherwise;
+  if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 2)) {
+    PushStore(thread, &tokensKey);
+    lua_insert(thread, -2);
+    lua_rawget(thread, -2);
+    if (lua_rawequal(thread, -1, -4)) {
+      lua_getupvalue(thread, -3, 6);
+      called = lua_toboolean(thread, -1) ? Called::ByStandInPassingOn : Called::ByStandIn;
+      lua_pop(thread, 1);
     }
+    lua_pop(thread, 2);
   }
   lua_pop(thread, 1);
-  return passed;
+  return called;
 }
 
 /// Where the library's `xpcall` is kept, once the state has seen that it holds its handler as the first value of its
-/// frame, where `PushHandlerOfCatcher` reads it.
-char xpcallKey;
+/// frame, where `PushHandlerOfCatcher` reads it; and its `pcall`.
+char xpcallKey, pcallKey;
 
 /// The handler that takes the place of a script's handler of `xpcall` once that has run: it passes on what the
 /// script's answered.
@@ -272,6 +280,9 @@ int ProbeXpcallFrame(lua_State* thread) {
 
 /// Keeps the library's `xpcall` where `PushHandlerOfCatcher` looks for it, if it holds its handler where that reads it.
 void KeepXpcall(Lua lua) {
+  lua_pushlightuserdata(lua, &pcallKey);
+  lua_getglobal(lua, "pcall");
+  lua_rawset(lua, LUA_REGISTRYINDEX);
   lua_getglobal(lua, "xpcall");
   lua_pushvalue(lua, -1);
   lua_pushcfunction(lua, &ProbeXpcallFrame);
@@ -285,40 +296,59 @@ void KeepXpcall(Lua lua) {
   lua_pop(lua, 3);
 }
 
-/// Pushes the handler of the script's `xpcall` that the error being raised at level `from` reaches first, and answers
-/// that xpcall's level; or pushes nothing and answers 0, where it first reaches the library's `pcall`, or a function
-/// of C that may catch it, or nothing. Up to the stand-in whose handler runs, nothing catches the error, as that
-/// stand-in's is the innermost protected call. From there it passes unchanged through Lua's functions, through the
-/// stand-ins that call the library's functions protected and raise their errors again, and through those of the
-/// functions that pass on what their callbacks raise.
-int PushHandlerOfCatcher(lua_State* thread, int from) {
+/// What an error being raised meets first on its way out.
+struct Catcher {
+  /// The level of the script's `xpcall` that catches it, whose handler is pushed; 0 where it is another.
+  int xpcall = 0;
+  /// Whether a script catches it: its `pcall` or `xpcall`, or a function that a library made, which may.
+  bool script = false;
+};
+
+/// Finds what the error being raised at level `from` reaches first: the script's `xpcall`, whose handler it pushes,
+/// the library's `pcall`, a function of C that may catch it, or nothing. Up to the stand-in whose handler runs,
+/// nothing catches the error, as that stand-in's is the innermost protected call. From there it passes unchanged
+/// through Lua's functions, through the stand-ins that call the library's functions protected and raise their errors
+/// again, and through those of the functions that pass on what their callbacks raise.
+Catcher PushHandlerOfCatcher(lua_State* thread, int from) {
   lua_pushlightuserdata(thread, &xpcallKey);
   lua_rawget(thread, LUA_REGISTRYINDEX);
   const int xpcall = lua_gettop(thread);
+  lua_pushlightuserdata(thread, &pcallKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  const int pcall = lua_gettop(thread);
   bool outside = false;
+  Catcher catcher;
   lua_Debug frame;
   for (int level = from; lua_getstack(thread, level, &frame) && lua_getinfo(thread, "Sf", &frame); ++level) {
     const bool standIn = IsCallingStandIn(thread, -1);
     if (outside && !standIn && frame.what[0] == 'C') {
       if (lua_rawequal(thread, -1, xpcall) && lua_getlocal(thread, &frame, 1)) {
+        catcher.script = true;
         if (!lua_isfunction(thread, -1)) break;
         lua_replace(thread, xpcall);
         lua_settop(thread, xpcall);
-        return level;
+        catcher.xpcall = level;
+        return catcher;
       }
-      if (!IsPassedOnByStandIn(thread, level)) break;
+      const bool pcalled = lua_rawequal(thread, -1, pcall) != 0;
+      const Called called = pcalled ? Called::Otherwise : HowCalled(thread, level);
+      if (called != Called::ByStandInPassingOn) {
+        catcher.script = pcalled || called == Called::ByStandIn;
+        break;
+      }
     }
     outside = outside || standIn;
     lua_pop(thread, 1);
   }
   lua_settop(thread, xpcall - 1);
-  return 0;
+  return catcher;
 }
 
 /// The work of `PlaceOwnError`, called protected with the error and the stand-in, one level further in: level 0 is
 /// this function, 1 the handler, 2 the function that raised the error and 3 the stand-in. Answers the error as the
 /// script's call of the library's function makes it; and, for an error raised deeper, which a script's `xpcall`
-/// catches, that call's handler, `PassOn` to take its place once it has run, and the xpcall's level.
+/// catches, that call's handler, `PassOn` to take its place once it has run, and the xpcall's level. The trace from
+/// here is noted for the engine's report of the call's failure, unless a script catches the error.
 int PlaceOwnErrorProtected(lua_State* thread) {
   lua_Debug raiser;
   bool own = false;
@@ -333,12 +363,16 @@ int PlaceOwnErrorProtected(lua_State* thread) {
     if (own) PlaceAsCalledByScript(thread, 3);
   }
   lua_settop(thread, 1);
-  MachineOf(thread).NoteRaisedHere(thread, 2);
-  if (own) return 1;
-  const int level = PushHandlerOfCatcher(thread, 2);
-  if (level == 0) return 1;
+  const Catcher catcher = PushHandlerOfCatcher(thread, 2);
+  if (!catcher.script) MachineOf(thread).NoteRaisedHere(thread, 2);
+  // The handler of an error that the library's function raised itself runs as the stand-in raises it again: the
+  // function has called nothing that the handler would miss.
+  if (catcher.xpcall == 0 || own) {
+    lua_settop(thread, 1);
+    return 1;
+  }
   lua_pushcfunction(thread, &PassOn);
-  lua_pushinteger(thread, level);
+  lua_pushinteger(thread, catcher.xpcall);
   return 4;
 }
 

@@ -716,6 +716,21 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
            "debug.traceback))"),
       testing::ContainsRegex("Features/Deep:1: deep down\nstack traceback:\n(.|\n)*Features/Deep:1: in function "
                              "'Inner'(.|\n)*in function 'require'"));
+  // An error that a script caught is not the call's failure: raised again, it is reported with the trace from there.
+  for (const std::string_view caught :
+       {"select(2, xpcall(function() table.sort({2, 1}, function() error('x') end) end, function(m) return m end))",
+        "select(2, pcall(table.sort, {2, 1}, function() error('x') end))", "select(2, pcall(string.format, '%d', 'x'))",
+        "select(2, pcall(require('socket.core').protect(function() table.sort({2, 1}, function() error('x') end) "
+        "end)))"}) {
+    try {
+      lua->DoString(fmt::format("local m = {}\nerror(m, 0)", caught));
+      ADD_FAILURE() << caught;
+    } catch (const ScriptFailure& failure) {
+      EXPECT_THAT(failure.Traceback(), testing::AllOf(testing::ContainsRegex("error'\n\tchunk:2: in main chunk"),
+                                                      testing::Not(testing::ContainsRegex("'(sort|format)'"))))
+          << caught;
+    }
+  }
 }
 
 // `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
