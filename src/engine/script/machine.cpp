@@ -411,7 +411,7 @@ void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
   const Lua lua{*this, _current};
   const bool outermost = _depth == 0;
   const Level level(lua);
-  if (!lua_checkstack(lua, 2)) throw ScriptFailure("stack overflow");
+  if (!lua_checkstack(lua, 3)) throw ScriptFailure("stack overflow");
 
   const int top = lua_gettop(lua);
   const ScopeExit restore([&] { lua_settop(lua, top); });
@@ -423,7 +423,15 @@ void Machine::RunErased(void* context, void (*work)(void*, Lua)) {
     _callStarted = std::chrono::steady_clock::now();
     _call.store(++_calls, std::memory_order_relaxed);
   }
-  const int status = lua_pcall(lua, 0, 0, top + 1);
+  // While a message handler runs, Lua refuses to run another: what the call raised would read "error in error
+  // handling". There its text and trace are made once the call has failed.
+  const bool inHandler = lua_status(lua) == LUA_ERRERR;
+  const int status = lua_pcall(lua, 0, 0, inHandler ? 0 : top + 1);
+  if (inHandler && status != 0 && status != LUA_ERRMEM) {
+    lua_pushvalue(lua, top + 1);
+    lua_insert(lua, -2);
+    lua_pcall(lua, 1, 1, 0);
+  }
   _job = nullptr;
   if (outermost) EndCall();
   if (status != 0) throw ScriptFailure(std::string(TextAt(lua, -1)), std::exchange(_traceback, {}));

@@ -225,17 +225,29 @@ int CallHidden(Lua lua);
 /// and raises what it raised again.
 bool IsCallingStandIn(lua_State* thread, int index) { return lua_tocfunction(thread, index) == &Enter<CallHidden>; }
 
-/// Whether the function on top of the stack, at `level`, is the library's function that the stand-in at the next level
-/// out calls.
-bool IsCalledByStandIn(lua_State* thread, int level) {
+/// How the function on top of the stack, at `level`, is called.
+enum class Called {
+  /// Not by a stand-in.
+  Otherwise,
+  /// As the library's function of the stand-in at the next level out, which may catch what its callbacks raise.
+  ByStandIn,
+  /// So, and the function passes on what its callbacks raise.
+  ByStandInPassingOn,
+};
+
+Called HowCalled(lua_State* thread, int level) {
   lua_Debug caller;
-  if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return false;
-  bool called = false;
+  if (!lua_getstack(thread, level + 1, &caller) || !lua_getinfo(thread, "f", &caller)) return Called::Otherwise;
+  Called called = Called::Otherwise;
   if (IsCallingStandIn(thread, -1) && lua_getupvalue(thread, -1, 2)) {
     PushStore(thread, &tokensKey);
     lua_insert(thread, -2);
     lua_rawget(thread, -2);
-    called = lua_rawequal(thread, -1, -4) != 0;
+    if (lua_rawequal(thread, -1, -4)) {
+      lua_getupvalue(thread, -3, 6);
+      called = lua_toboolean(thread, -1) ? Called::ByStandInPassingOn : Called::ByStandIn;
+      lua_pop(thread, 1);
+    }
     lua_pop(thread, 2);
   }
   lua_pop(thread, 1);
@@ -243,8 +255,8 @@ bool IsCalledByStandIn(lua_State* thread, int level) {
 }
 
 /// Where the library's `xpcall` is kept, once the state has seen that it holds its handler as the first value of its
-/// frame, where `PushHandlerOfCatcher` reads it.
-char xpcallKey;
+/// frame, where `PushHandlerOfCatcher` reads it; and its `pcall`.
+char xpcallKey, pcallKey;
 
 /// The handler that takes the place of a script's handler of `xpcall` once that has run: it passes on what the
 /// script's answered.
@@ -268,6 +280,9 @@ int ProbeXpcallFrame(lua_State* thread) {
 
 /// Keeps the library's `xpcall` where `PushHandlerOfCatcher` looks for it, if it holds its handler where that reads it.
 void KeepXpcall(Lua lua) {
+  lua_pushlightuserdata(lua, &pcallKey);
+  lua_getglobal(lua, "pcall");
+  lua_rawset(lua, LUA_REGISTRYINDEX);
   lua_getglobal(lua, "xpcall");
   lua_pushvalue(lua, -1);
   lua_pushcfunction(lua, &ProbeXpcallFrame);
@@ -281,40 +296,59 @@ void KeepXpcall(Lua lua) {
   lua_pop(lua, 3);
 }
 
-/// Pushes the handler of the script's `xpcall` that the error being raised at level `from` reaches first, and answers
-/// that xpcall's level; or pushes nothing and answers 0, where it first reaches the library's `pcall`, or a function
-/// of C that may catch it, or nothing. Up to the stand-in whose handler runs, nothing catches the error, as that
-/// stand-in's is the innermost protected call. From there it passes unchanged through Lua's functions, through the
-/// stand-ins that call the library's functions protected and raise their errors again, and through those functions,
-/// which catch nothing.
-int PushHandlerOfCatcher(lua_State* thread, int from) {
+/// What an error being raised meets first on its way out.
+struct Catcher {
+  /// The level of the script's `xpcall` that catches it, whose handler is pushed; 0 where it is another.
+  int xpcall = 0;
+  /// Whether a script catches it: its `pcall` or `xpcall`, or a function that a library made, which may.
+  bool script = false;
+};
+
+/// Finds what the error being raised at level `from` reaches first: the script's `xpcall`, whose handler it pushes,
+/// the library's `pcall`, a function of C that may catch it, or nothing. Up to the stand-in whose handler runs,
+/// nothing catches the error, as that stand-in's is the innermost protected call. From there it passes unchanged
+/// through Lua's functions, through the stand-ins that call the library's functions protected and raise their errors
+/// again, and through those of the functions that pass on what their callbacks raise.
+Catcher PushHandlerOfCatcher(lua_State* thread, int from) {
   lua_pushlightuserdata(thread, &xpcallKey);
   lua_rawget(thread, LUA_REGISTRYINDEX);
   const int xpcall = lua_gettop(thread);
+  lua_pushlightuserdata(thread, &pcallKey);
+  lua_rawget(thread, LUA_REGISTRYINDEX);
+  const int pcall = lua_gettop(thread);
   bool outside = false;
+  Catcher catcher;
   lua_Debug frame;
   for (int level = from; lua_getstack(thread, level, &frame) && lua_getinfo(thread, "Sf", &frame); ++level) {
     const bool standIn = IsCallingStandIn(thread, -1);
     if (outside && !standIn && frame.what[0] == 'C') {
       if (lua_rawequal(thread, -1, xpcall) && lua_getlocal(thread, &frame, 1)) {
+        catcher.script = true;
         if (!lua_isfunction(thread, -1)) break;
         lua_replace(thread, xpcall);
         lua_settop(thread, xpcall);
-        return level;
+        catcher.xpcall = level;
+        return catcher;
       }
-      if (!IsCalledByStandIn(thread, level)) break;
+      const bool pcalled = lua_rawequal(thread, -1, pcall) != 0;
+      const Called called = pcalled ? Called::Otherwise : HowCalled(thread, level);
+      if (called != Called::ByStandInPassingOn) {
+        catcher.script = pcalled || called == Called::ByStandIn;
+        break;
+      }
     }
     outside = outside || standIn;
     lua_pop(thread, 1);
   }
   lua_settop(thread, xpcall - 1);
-  return 0;
+  return catcher;
 }
 
 /// The work of `PlaceOwnError`, called protected with the error and the stand-in, one level further in: level 0 is
 /// this function, 1 the handler, 2 the function that raised the error and 3 the stand-in. Answers the error as the
 /// script's call of the library's function makes it; and, for an error raised deeper, which a script's `xpcall`
-/// catches, that call's handler, `PassOn` to take its place once it has run, and the xpcall's level.
+/// catches, that call's handler, `PassOn` to take its place once it has run, and the xpcall's level. The trace from
+/// here is noted for the engine's report of the call's failure, unless a script catches the error.
 int PlaceOwnErrorProtected(lua_State* thread) {
   lua_Debug raiser;
   bool own = false;
@@ -329,12 +363,16 @@ int PlaceOwnErrorProtected(lua_State* thread) {
     if (own) PlaceAsCalledByScript(thread, 3);
   }
   lua_settop(thread, 1);
-  MachineOf(thread).NoteRaisedHere(thread, 2);
-  if (own) return 1;
-  const int level = PushHandlerOfCatcher(thread, 2);
-  if (level == 0) return 1;
+  const Catcher catcher = PushHandlerOfCatcher(thread, 2);
+  if (!catcher.script) MachineOf(thread).NoteRaisedHere(thread, 2);
+  // The handler of an error that the library's function raised itself runs as the stand-in raises it again: the
+  // function has called nothing that the handler would miss.
+  if (catcher.xpcall == 0 || own) {
+    lua_settop(thread, 1);
+    return 1;
+  }
   lua_pushcfunction(thread, &PassOn);
-  lua_pushinteger(thread, level);
+  lua_pushinteger(thread, catcher.xpcall);
   return 4;
 }
 
@@ -395,18 +433,28 @@ void PushPlaceOwnError(Lua lua) {
 
 int CallHidden(Lua lua) {
   if (const int seconds = static_cast<int>(lua_tointeger(lua, lua_upvalueindex(3)))) HoldToTimeLeft(lua, seconds);
-  lua_pushvalue(lua, lua_upvalueindex(4));
   // The library's function, from the table of tokens that the stand-in holds.
   lua_pushvalue(lua, lua_upvalueindex(2));
   lua_rawget(lua, lua_upvalueindex(5));
   lua_insert(lua, 1);
+  // While a message handler runs, Lua refuses to run another: any error that reached the stand-in's would become
+  // "error in error handling", where the script's `pcall` catches what was raised. There the library's function is
+  // called as a script calls it, its own errors named as a function of C names them.
+  if (lua_status(lua) == LUA_ERRERR) {
+    lua_call(lua, lua_gettop(lua) - 1, LUA_MULTRET);
+    return lua_gettop(lua);
+  }
+  lua_pushvalue(lua, lua_upvalueindex(4));
   lua_insert(lua, 1);
   if (lua_pcall(lua, lua_gettop(lua) - 2, LUA_MULTRET, 1) != 0) lua_error(lua);
   return lua_gettop(lua) - 1;
 }
 
-/// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack.
-void StandIn(Lua lua, lua_CFunction body, int seconds) {
+/// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack. `passesOn`:
+/// the function raises what its callbacks raise as it is, as the libraries' own functions that the list counts do,
+/// which call them unprotected; a function that a library makes as a script runs may catch it, as the socket module's
+/// `protect` makes one that does.
+void StandIn(Lua lua, lua_CFunction body, int seconds, bool passesOn) {
   const int function = lua_gettop(lua);
   MarkHidden(lua, function);
   lua_newuserdata(lua, 0);
@@ -418,7 +466,8 @@ void StandIn(Lua lua, lua_CFunction body, int seconds) {
   lua_pushinteger(lua, seconds);
   PushPlaceOwnError(lua);
   PushStore(lua, &tokensKey);
-  PushFunction(lua, body, 4);
+  lua_pushboolean(lua, passesOn);
+  PushFunction(lua, body, 5);
   lua_replace(lua, function);
 }
 
@@ -427,7 +476,7 @@ int MakeHidden(Lua lua) {
   PushHiddenOfCaller(lua);
   lua_insert(lua, 1);
   lua_call(lua, lua_gettop(lua) - 1, 1);
-  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0);
+  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0, false);
   return 1;
 }
 
@@ -729,7 +778,7 @@ class Sweep {
     const Lua lua = _lua;
     lua_pushvalue(lua, key);
     lua_pushvalue(lua, key + 1);
-    StandIn(lua, body, seconds);
+    StandIn(lua, body, seconds, true);
     lua_rawset(lua, table);
   }
 

@@ -461,6 +461,10 @@ TEST_F(Binding, AFailingListenerOfAnEventIsNamedWithItsTraceAndTheOthersStillHea
   EXPECT_EQ(log.TakeErrors("onOut listener"), 1);
 
   EXPECT_EQ(Show("pcall(torch.onOut.Raise, torch.onOut, torch, 3), heard"), "false,2");
+  // So does one inside a handler of `xpcall`, where Lua runs no other handler.
+  EXPECT_THAT(Show("select(2, xpcall(error, function() return select(2, pcall(torch.onOut.Raise, torch.onOut, torch, "
+                   "3)) end))"),
+              testing::EndsWith("chunk:2: Torch has no member 'Blink'"));
   EXPECT_EQ(log.TakeErrors(), 0);
 
   torch->onOut.Clear();

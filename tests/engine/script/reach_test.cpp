@@ -649,7 +649,11 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "coroutine.wrap(function() table.sort({2, 1}, function() error('in co') end) end)()",
         "local ok = pcall(table.sort, {2, 1}, function() error('caught') end) error('after ' .. tostring(ok))",
         "table.sort({2, 1}, function() local ok, m = pcall(error, 'inner') error('then ' .. m) end)",
-        "table.sort({2, 1}, function() return xpcall(function() error('inner') end, frames) and nil < 1 end)"}) {
+        "table.sort({2, 1}, function() return xpcall(function() error('inner') end, frames) and nil < 1 end)",
+        // What the socket module's `protect` makes catches what its function raises through `try`: the handler runs
+        // once, for what is raised after it.
+        "local s = require('socket.core') local _, m = s.protect(function() table.sort({2, 1}, function() "
+        "s.newtry()(nil, 'tried') end) end)() error('after ' .. m)"}) {
     const std::string body =
         fmt::format("{}local ok, m = xpcall(function() {} end, frames) error(m, 0)", kFrames, calls);
     const std::string theirs = HowItEnds(plain, body);
@@ -663,7 +667,24 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
         "end) error(m, 0)",
         "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() end) "
         "error(type(m), "
-        "0)"}) {
+        "0)",
+        // Inside a handler, a counted function's error reaches the script's `pcall` as it is, and Lua's refusal to
+        // run a second handler holds.
+        "local ok, m = xpcall(function() error('x') end, function() return select(2, pcall(table.sort, {2, 1}, "
+        "function() error('y') end)) end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() return "
+        "select(2, pcall(require, 'nope')) end) error(m, 0)",
+        "local ok, m = xpcall(function() table.sort({2, 1}, function() error('x') end) end, function() return "
+        "select(2, xpcall(function() table.sort({2, 1}, function() error('y') end) end, function(e) return 'inner ' "
+        ".. e end)) end) error(m, 0)",
+        "local runs = 0 local function h() runs = runs + 1 xpcall(function() table.sort({2, 1}, function() "
+        "error('x') end) end, h) end xpcall(h, h) error('runs ' .. runs, 0)",
+        // Once a `pcall` inside the handler has caught an error, Lua runs handlers there again: one that recurses
+        // through a counted function ends where Lua's own ends.
+        "local runs = 0 local function h(m) runs = runs + 1 pcall(error, 'caught') table.sort({2, 1}, function() "
+        "xpcall(function() table.sort({2, 1}, function() error('x') end) end, h) end) return m end local ok, m = "
+        "xpcall(function() table.sort({2, 1}, function() error('x') end) end, h) error(m .. (runs > 50 and ' deep' "
+        "or runs), 0)"}) {
     const std::string theirs = HowItEnds(plain, body);
     const std::string ours = HowItEnds(*lua, body);
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
@@ -695,6 +716,21 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
            "debug.traceback))"),
       testing::ContainsRegex("Features/Deep:1: deep down\nstack traceback:\n(.|\n)*Features/Deep:1: in function "
                              "'Inner'(.|\n)*in function 'require'"));
+  // An error that a script caught is not the call's failure: raised again, it is reported with the trace from there.
+  for (const std::string_view caught :
+       {"select(2, xpcall(function() table.sort({2, 1}, function() error('x') end) end, function(m) return m end))",
+        "select(2, pcall(table.sort, {2, 1}, function() error('x') end))", "select(2, pcall(string.format, '%d', 'x'))",
+        "select(2, pcall(require('socket.core').protect(function() table.sort({2, 1}, function() error('x') end) "
+        "end)))"}) {
+    try {
+      lua->DoString(fmt::format("local m = {}\nerror(m, 0)", caught));
+      ADD_FAILURE() << caught;
+    } catch (const ScriptFailure& failure) {
+      EXPECT_THAT(failure.Traceback(), testing::AllOf(testing::ContainsRegex("error'\n\tchunk:2: in main chunk"),
+                                                      testing::Not(testing::ContainsRegex("'(sort|format)'"))))
+          << caught;
+    }
+  }
 }
 
 // `dofile` raises what the chunk raises as it is, and the reason that the file does not load, as Lua's own does.
