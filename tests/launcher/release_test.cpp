@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/platform/md5.h"
@@ -71,6 +73,32 @@ TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
   EXPECT_EQ(Steps(PatchVersion::SerilizeFromFile(root + "patches/1.0/3/version_1.0.3.json")->data), "-1>3 -1>3 ");
   EXPECT_TRUE(log.Contains("obb file info:" + root + "patches/3/main.3.game.obb"));
   EXPECT_TRUE(log.Contains("添加obb信息：" + root + "patches/3/main.3.game.obb"));
+}
+
+// A side file is read only where a regular file of a digest's length stands at its name: anything else there leaves
+// the digest to the file's bytes, and a side file too long to hold one is told in words that match no digest.
+TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
+  folder.Write("data", "bytes");
+  const std::string data = folder.Path("data"), side = data + ".md5", ofBytes = Md5::HexOf("bytes");
+  struct Case {
+    const char* kind;
+    std::function<void()> make;
+    std::string digest;
+  };
+  const Case cases[] = {
+      {"a file", [&] { folder.Write("data.md5", "digest"); }, "digest"},
+      {"missing", [] {}, ofBytes},
+      {"a FIFO", [&] { ::mkfifo(side.c_str(), 0600); }, ofBytes},
+      {"a folder", [&] { files::CreateFolder(side); }, ofBytes},
+      {"a link to itself", [&] { std::filesystem::create_symlink("data.md5", side); }, ofBytes},
+      {"too long", [&] { folder.Write("data.md5", std::string(5000, 'f')); },
+       fmt::format("({} is longer than 4096 bytes)", side)},
+  };
+  for (const Case& each : cases) {
+    std::filesystem::remove_all(side);
+    each.make();
+    EXPECT_EQ(GetMD5(data), each.digest) << each.kind;
+  }
 }
 
 TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {

@@ -3,14 +3,31 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/home_files.h"
 #include "foundation/md5_digest.h"
 
 namespace quorvel {
 
+namespace {
+
+/// The longest side file that is read: a digest in hexadecimal, with room for a line's end.
+constexpr int64_t kMostSideFileBytes = 4096;
+
+}  // namespace
+
 std::string GetMD5(const std::string& path) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
-  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5Calulator::FromFileByStream(path);
+  // Only a regular file is a side file, read without waiting on what stands at its name.
+  const HomeFiles::Reading side = HomeFiles::Read(sideFile, kMostSideFileBytes);
+  if (side.bytes) return text::Decode(*side.bytes);
+  // One too long to hold a digest is damage, which no digest matches.
+  if (side.tooLong) return fmt::format("({} {})", sideFile, side.why);
+  // Anything else at its name is no side file; a regular one that cannot be read is damage that the start names.
+  if (side.error != 0 && HomeFiles::Reached(sideFile) == HomeFiles::Kind::File) {
+    Fail<IoFailure>("{} {}", sideFile, side.why);
+  }
+  return Md5Calulator::FromFileByStream(path);
 }
 
 CheckList CheckList::OfTree(const std::string& folder) {

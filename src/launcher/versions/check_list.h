@@ -10,7 +10,8 @@
 namespace quorvel {
 
 /// The digest under which a data file is checked: the exact text of its ".md5" side file, or else the MD5 of its
-/// bytes. A missing file throws.
+/// bytes. A side file that is not a regular file is no side file; one too long to hold a digest answers why, in words
+/// that no digest matches. A missing file, and a side file that cannot be read, throw.
 std::string GetMD5(const std::string& path);
 
 /// The expected digest of every file of a resource version, by its path below the game data folder.
