@@ -1,4 +1,6 @@
+#include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -75,29 +77,64 @@ TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
   EXPECT_TRUE(log.Contains("添加obb信息：" + root + "patches/3/main.3.game.obb"));
 }
 
+/// `work` as a player's run does it: root reads every file, whatever its mode.
+template <class Work>
+auto AsAPlayer(Work work) {
+  if (::geteuid() != 0) return work();
+  // The thread's own file access alone, which also drops what root may do past a file's mode.
+  ::setfsgid(65534);
+  ::setfsuid(65534);
+  const ScopeExit back([] {
+    ::setfsuid(0);
+    ::setfsgid(0);
+  });
+  return work();
+}
+
 // A side file is read only where a regular file of a digest's length stands at its name: anything else there leaves
-// the digest to the file's bytes, and a side file too long to hold one is told in words that match no digest.
+// the digest to the file's bytes. One that cannot be read, or is too long to hold a digest, is told in words that match
+// no digest, so that the start mends the file; the packer refuses it, since no client could pass a list that held it.
 TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
-  folder.Write("data", "bytes");
-  const std::string data = folder.Path("data"), side = data + ".md5", ofBytes = Md5::HexOf("bytes");
+  // The player reaches the tree through the test's folder.
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+  folder.Write("tree/data", "bytes");
+  const std::string tree = folder.Path("tree"), data = folder.Path("tree/data"), side = data + ".md5";
+  const std::string ofBytes = Md5::HexOf("bytes");
   struct Case {
     const char* kind;
     std::function<void()> make;
+    /// The digest of the file's bytes, or of the side file's text; else in words what is wrong with the side file.
     std::string digest;
+    std::string damage;
   };
   const Case cases[] = {
-      {"a file", [&] { folder.Write("data.md5", "digest"); }, "digest"},
+      {"a file", [&] { folder.Write("tree/data.md5", "digest"); }, "digest"},
       {"missing", [] {}, ofBytes},
       {"a FIFO", [&] { ::mkfifo(side.c_str(), 0600); }, ofBytes},
       {"a folder", [&] { files::CreateFolder(side); }, ofBytes},
       {"a link to itself", [&] { std::filesystem::create_symlink("data.md5", side); }, ofBytes},
-      {"too long", [&] { folder.Write("data.md5", std::string(5000, 'f')); },
-       fmt::format("({} is longer than 4096 bytes)", side)},
+      {"too long", [&] { folder.Write("tree/data.md5", std::string(5000, 'f')); }, "", "is longer than 4096 bytes"},
+      {"unreadable",
+       [&] {
+         folder.Write("tree/data.md5", "digest");
+         std::filesystem::permissions(side, std::filesystem::perms::none);
+       },
+       "", "cannot be read: Permission denied"},
   };
   for (const Case& each : cases) {
     std::filesystem::remove_all(side);
     each.make();
-    EXPECT_EQ(GetMD5(data), each.digest) << each.kind;
+    const std::string told = fmt::format("({} {})", side, each.damage);
+    EXPECT_EQ(AsAPlayer([&] { return GetMD5(data); }), each.damage.empty() ? each.digest : told) << each.kind;
+    if (each.damage.empty()) {
+      EXPECT_EQ(AsAPlayer([&] { return CheckList::OfTree(tree); }).digests.at("data"), each.digest) << each.kind;
+    } else {
+      EXPECT_THAT(
+          [&] { AsAPlayer([&] { return CheckList::OfTree(tree); }); },
+          testing::ThrowsMessage<IoFailure>(testing::HasSubstr(fmt::format("The side file {} {}", side, each.damage))))
+          << each.kind;
+    }
   }
 }
 

@@ -13,28 +13,42 @@ namespace {
 /// The longest side file that is read: a digest in hexadecimal, with room for a line's end.
 constexpr int64_t kMostSideFileBytes = 4096;
 
-}  // namespace
-
-std::string GetMD5(const std::string& path) {
+/// The digest of the file at `path` by the side-file rule, or none where a regular side file stands at its name that
+/// cannot stand for a digest (it cannot be read, or is too long to hold one); `why` then says so, after the side
+/// file's path.
+std::optional<std::string> DigestOrDamage(const std::string& path, std::string& why) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
   // Only a regular file is a side file, read without waiting on what stands at its name.
   const HomeFiles::Reading side = HomeFiles::Read(sideFile, kMostSideFileBytes);
   if (side.bytes) return text::Decode(*side.bytes);
-  // One too long to hold a digest is damage, which no digest matches.
-  if (side.tooLong) return fmt::format("({} {})", sideFile, side.why);
-  // Anything else at its name is no side file; a regular one that cannot be read is damage that the start names.
-  if (side.error != 0 && HomeFiles::Reached(sideFile) == HomeFiles::Kind::File) {
-    Fail<IoFailure>("{} {}", sideFile, side.why);
+  // Anything else at its name is no side file.
+  if (side.tooLong || (side.error != 0 && HomeFiles::Reached(sideFile) == HomeFiles::Kind::File)) {
+    why = side.why;
+    return std::nullopt;
   }
   return Md5Calulator::FromFileByStream(path);
+}
+
+}  // namespace
+
+std::string GetMD5(const std::string& path) {
+  std::string why;
+  if (std::optional<std::string> digest = DigestOrDamage(path, why)) return std::move(*digest);
+  // Damage in the home, which no digest matches: the check fails and the file is mended, where a failure would end the
+  // start.
+  return fmt::format("({}.md5 {})", path, why);
 }
 
 CheckList CheckList::OfTree(const std::string& folder) {
   if (!files::IsFolder(folder)) Fail<IoFailure>("There is no resource tree {}", folder);
   CheckList list;
   for (const std::string& file : files::ListFiles(folder, files::Depth::All)) {
-    list.digests.emplace(text::TrimStart(std::string_view(file).substr(folder.size()), "/"), GetMD5(file));
+    std::string why;
+    std::optional<std::string> digest = DigestOrDamage(file, why);
+    // A list that named the damage in a digest's place would fail that file on every client for good.
+    if (!digest) Fail<IoFailure>("The side file {}.md5 {}, so no check list can hold its text", file, why);
+    list.digests.emplace(text::TrimStart(std::string_view(file).substr(folder.size()), "/"), std::move(*digest));
   }
   return list;
 }
