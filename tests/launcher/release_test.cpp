@@ -92,13 +92,15 @@ auto AsAPlayer(Work work) {
 }
 
 // A side file is read only where a regular file of a digest's length stands at its name: anything else there leaves
-// the digest to the file's bytes. One that cannot be read, or is too long to hold a digest, is told in words that match
-// no digest, so that the start mends the file; the packer refuses it, since no client could pass a list that held it.
+// the digest to the file's bytes. A link there, which would show the file it leads to, and a side file that cannot be
+// read or is too long to hold a digest, are told in words that match no digest, so that the start mends the file; the
+// packer refuses them, since no client could pass a list that held them.
 TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
   // The player reaches the tree through the test's folder.
   std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
                                                   std::filesystem::perms::others_exec);
   folder.Write("tree/data", "bytes");
+  folder.Write("secret", "a digest");
   const std::string tree = folder.Path("tree"), data = folder.Path("tree/data"), side = data + ".md5";
   const std::string ofBytes = Md5::HexOf("bytes");
   struct Case {
@@ -113,7 +115,10 @@ TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
       {"missing", [] {}, ofBytes},
       {"a FIFO", [&] { ::mkfifo(side.c_str(), 0600); }, ofBytes},
       {"a folder", [&] { files::CreateFolder(side); }, ofBytes},
-      {"a link to itself", [&] { std::filesystem::create_symlink("data.md5", side); }, ofBytes},
+      {"a link to itself", [&] { std::filesystem::create_symlink("data.md5", side); }, "",
+       "is a link, which is not read"},
+      {"a link to a file", [&] { std::filesystem::create_symlink(folder.Path("secret"), side); }, "",
+       "is a link, which is not read"},
       {"too long", [&] { folder.Write("tree/data.md5", std::string(5000, 'f')); }, "", "is longer than 4096 bytes"},
       {"unreadable",
        [&] {

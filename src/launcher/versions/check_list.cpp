@@ -13,17 +13,23 @@ namespace {
 /// The longest side file that is read: a digest in hexadecimal, with room for a line's end.
 constexpr int64_t kMostSideFileBytes = 4096;
 
-/// The digest of the file at `path` by the side-file rule, or none where a regular side file stands at its name that
-/// cannot stand for a digest (it cannot be read, or is too long to hold one); `why` then says so, after the side
-/// file's path.
+/// The digest of the file at `path` by the side-file rule, or none where a side file stands at its name that cannot
+/// stand for a digest (a link, or a regular file that cannot be read or is too long to hold one); `why` then says so,
+/// after the side file's path.
 std::optional<std::string> DigestOrDamage(const std::string& path, std::string& why) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
-  // Only a regular file is a side file, read without waiting on what stands at its name.
-  const HomeFiles::Reading side = HomeFiles::Read(sideFile, kMostSideFileBytes);
+  // Only a regular file is a side file, read without waiting on what stands at its name. A link is never read
+  // through: the check would show whatever file it leads to as the side file's text.
+  const HomeFiles::Reading side = HomeFiles::Read(sideFile, kMostSideFileBytes, HomeFiles::LinkAtEnd::Refuse);
   if (side.bytes) return text::Decode(*side.bytes);
-  // Anything else at its name is no side file.
-  if (side.tooLong || (side.error != 0 && HomeFiles::Reached(sideFile) == HomeFiles::Kind::File)) {
+  const HomeFiles::Kind kind = HomeFiles::At(sideFile);
+  if (kind == HomeFiles::Kind::Link) {
+    why = "is a link, which is not read";
+    return std::nullopt;
+  }
+  // Anything else at its name but a regular file is no side file.
+  if (side.tooLong || (side.error != 0 && kind == HomeFiles::Kind::File)) {
     why = side.why;
     return std::nullopt;
   }
