@@ -5,7 +5,6 @@
 #include "engine/base/failure.h"
 #include "engine/platform/home_files.h"
 #include "engine/platform/zip_reader.h"
-#include "foundation/file_util.h"
 #include "foundation/path_tools.h"
 #include "launcher/launcher.h"
 #include "launcher/unpack/entry_writer.h"
@@ -45,18 +44,18 @@ bool IsInstalledFromPackage(const ZipReader& package) {
 
 void PrepareLaunchAudio() {
   const std::string destination = PathTools::AudioBasePathWhenLaunching();
-  // A file in the folder's place goes, and so does what an earlier start prepared, so that no sound of another build is
-  // left behind.
-  FileUtil::SafeDelete(destination);
-  Guarded([&] { files::RemoveFolder(destination); });
-  files::CreateFolder(destination);
+  // Anything but a folder in the folder's place (a file, a FIFO, a link) makes way for it, and what an earlier start
+  // prepared goes, so that no sound of another build is left behind.
+  const std::string folder = HomeFiles::MakeWay(destination, HomeFiles::Way::Folder);
+  Guarded([&] { files::RemoveFolder(folder); });
+  files::CreateFolder(folder);
   std::optional<ZipReader> package;
   if (files::IsFile(PathTools::ApkPath())) package.emplace(PathTools::ApkPath());
   const bool installed = files::IsFile(Launcher::GetProductDataPath(Launcher::CUR_VERSION_FILE_NAME));
   if (installed && (!package || IsInstalledFromPackage(*package))) {
-    Launcher::CopyAudioFiles(PathTools::GameDataPath() + "/audio", destination, kPackages);
+    Launcher::CopyAudioFiles(PathTools::GameDataPath() + "/audio", folder, kPackages);
   } else if (package) {
-    UnpackFromInstalledPackage(*package, destination);
+    UnpackFromInstalledPackage(*package, folder);
   }
 }
 

@@ -7,6 +7,7 @@
 #include "engine/base/text/text.h"
 #include "engine/physics/collider.h"
 #include "engine/platform/device.h"
+#include "engine/platform/home_files.h"
 #include "engine/reflect/registry.h"
 #include "engine/render/assets/material.h"
 #include "engine/render/assets/primitives.h"
@@ -86,13 +87,17 @@ std::string RealPath(std::string_view path, bool (*exists)(std::string_view)) {
   return exists(real) ? real : within(builtIn, *below);
 }
 
+/// The longest switch file that is read: its first line is "true" or anything else.
+constexpr int64_t kMostSwitchBytes = 4096;
+
 bool ReadPackageFileSwitch() {
   // The packer writes the switch as "PackageFile.txt", which a case-sensitive disk never finds lower-cased.
   for (const std::string& folder : {PathTools::GameDataPath(), PathTools::BuildinGameDataPath()}) {
     for (const char* name : {"PackageFile.txt", "packagefile.txt"}) {
-      const std::string path = files::Join(folder, name);
-      if (!files::IsFile(path)) continue;
-      const std::vector<std::string> lines = text::Lines(files::ReadText(path));
+      // The downloaded one is in the home, where anything may stand at its name: only a short regular file is read.
+      const std::optional<std::string> read = HomeFiles::ReadText(files::Join(folder, name), kMostSwitchBytes);
+      if (!read) continue;
+      const std::vector<std::string> lines = text::Lines(*read);
       return !lines.empty() && lines.front() == "true";
     }
   }

@@ -1,6 +1,7 @@
 #include "app/client.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -227,13 +228,39 @@ TEST_F(ClientTest, AGameWithoutALauncherHasTheLaunchAudioOfItsFilesAtItsStart) {
   EXPECT_EQ(files::ReadText(files::Join(PathTools::AudioBasePathWhenLaunching(), "logo.pck")), "its own");
 }
 
-TEST_F(ClientTest, AFileWhereTheLaunchAudioFolderBelongsMakesWayForIt) {
+// Whatever stands where the launch audio's folder belongs, a FIFO or a link that leads nowhere included, makes way for
+// it, with a word to the terminal, and the start prepares the sounds there.
+TEST_F(ClientTest, WhatStandsWhereTheLaunchAudioFolderBelongsMakesWayForIt) {
   Install({{"package/gamedata/audio/logo.pck", "shipped"}});
   const std::string destination = PathTools::AudioBasePathWhenLaunching();
-  files::CreateFolder(files::Parent(destination));
-  files::WriteText(destination, "a stray file");
-  StartClient();
-  EXPECT_EQ(files::ReadText(files::Join(destination, "logo.pck")), "shipped");
+  namespace fs = std::filesystem;
+  const std::pair<const char*, std::function<void()>> kDamages[] = {
+      {"a file", [&] { files::WriteText(destination, "a stray file"); }},
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(destination.c_str(), 0644), 0); }},
+      {"a link to itself", [&] { fs::create_symlink(files::Name(destination), destination); }},
+      {"a link that leads nowhere", [&] { fs::create_symlink("gone", destination); }},
+      {"a link to its folder", [&] { fs::create_symlink(".", destination); }},
+  };
+  for (const auto& [kind, damage] : kDamages) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(destination);
+    files::CreateFolder(files::Parent(destination));
+    damage();
+    const size_t before = log.Entries().size();
+    DestroyNow(Main::Start()->GetSceneObject());
+    EXPECT_EQ(fs::symlink_status(destination).type(), fs::file_type::directory);
+    EXPECT_EQ(files::ReadText(files::Join(destination, "logo.pck")), "shipped");
+    const std::vector<LogEntry> entries = log.Entries();
+    for (size_t entry = before; entry < entries.size(); ++entry) {
+      EXPECT_NE(entries[entry].kind, LogKind::Exception) << entries[entry].message;
+    }
+    EXPECT_EQ(std::count_if(entries.begin() + static_cast<ptrdiff_t>(before), entries.end(),
+                            [&](const LogEntry& entry) {
+                              return entry.message == files::Absolute(destination) +
+                                                          " is of the wrong kind for the launcher, so it is removed";
+                            }),
+              1);
+  }
 }
 
 TEST_F(ClientTest, TheFirstLineOfTheMarkerDecidesOnBinaryTexts) {

@@ -852,7 +852,7 @@ class DamagedHomeTest : public OrdinaryUserRunTest {
          {"productdata", "productdata/cur_version", "productdata/base_version", "productdata/launcher_setting.json",
           "productdata/installing_files", "productdata/installing_version", "gamedata", "gamedata/script64",
           "gamedata/script64/main.zip", "downloadtemp", "downloadtemp/tmp.json", "preferences.json", "logs",
-          "logs/quorvel.log", "storage", "check_disk_is_full_file"}) {
+          "logs/quorvel.log", "storage", "check_disk_is_full_file", "launching_audio"}) {
       targets.push_back(files::Join(home, path));
     }
     const bool listed = files::IsFolder(home + "/productdata");
@@ -927,8 +927,8 @@ class DamagedHomeTest : public OrdinaryUserRunTest {
   std::set<std::string> others;
 };
 
-// A FIFO, a link to itself and a link to its folder at each of the home's files that a start reads or writes: every
-// start ends in its time, says what it found in words, and plays.
+// A FIFO, a link to itself and a link to its folder at each of the home's files and folders that a start reads or
+// makes: every start ends in its time, says what it found in words, and plays.
 TEST_F(DamagedHomeTest, AFifoOrALinkLoopAtAnyFileOfTheHomeNeitherHoldsNorEndsAStart) {
   UsePublisherKey();
   Release("Main = { Init = function() print('playing ' .. version) end }");
@@ -939,10 +939,10 @@ TEST_F(DamagedHomeTest, AFifoOrALinkLoopAtAnyFileOfTheHomeNeitherHoldsNorEndsASt
   command.insert(command.begin(), limit.begin(), limit.end());
   RandomSource random(1);
   const std::string notes = files::ListFiles(home, files::Depth::Top, "signed_version.*").at(0);
-  for (const char* path :
-       {"productdata/cur_version", "productdata/base_version", "productdata/launcher_setting.json",
-        "productdata/installing_files", "productdata/all_files_check_list_3.txt", "downloadtemp/tmp.json",
-        "preferences.json", "logs/quorvel.log", "check_disk_is_full_file", "signed_version"}) {
+  for (const char* path : {"productdata/cur_version", "productdata/base_version", "productdata/launcher_setting.json",
+                           "productdata/installing_files", "productdata/all_files_check_list_3.txt",
+                           "downloadtemp/tmp.json", "preferences.json", "logs/quorvel.log", "check_disk_is_full_file",
+                           "signed_version", "launching_audio", "gamedata/PackageFile.txt"}) {
     for (const enum Harm harm : {Harm::Fifo, Harm::LinkToItself, Harm::LinkToDot}) {
       const std::string at = std::string_view(path) == "signed_version" ? notes : files::Join(home, path);
       SCOPED_TRACE(fmt::format("{} at {}", kHarmNames[static_cast<int>(harm)], at));

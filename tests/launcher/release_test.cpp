@@ -1,3 +1,7 @@
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "engine/platform/md5.h"
@@ -71,6 +75,72 @@ TEST_F(ReleaseTest, SideFilesStandForTheDigestAndNothingIsDeleted) {
   EXPECT_EQ(Steps(PatchVersion::SerilizeFromFile(root + "patches/1.0/3/version_1.0.3.json")->data), "-1>3 -1>3 ");
   EXPECT_TRUE(log.Contains("obb file info:" + root + "patches/3/main.3.game.obb"));
   EXPECT_TRUE(log.Contains("添加obb信息：" + root + "patches/3/main.3.game.obb"));
+}
+
+/// `work` as a player's run does it: root reads every file, whatever its mode.
+template <class Work>
+auto AsAPlayer(Work work) {
+  if (::geteuid() != 0) return work();
+  // The thread's own file access alone, which also drops what root may do past a file's mode.
+  ::setfsgid(65534);
+  ::setfsuid(65534);
+  const ScopeExit back([] {
+    ::setfsuid(0);
+    ::setfsgid(0);
+  });
+  return work();
+}
+
+// A side file is read only where a regular file of a digest's length stands at its name: anything else there leaves
+// the digest to the file's bytes. A link there, which would show the file it leads to, and a side file that cannot be
+// read or is too long to hold a digest, are told in words that match no digest, so that the start mends the file; the
+// packer refuses them, since no client could pass a list that held them.
+TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
+  // The player reaches the tree through the test's folder.
+  std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all | std::filesystem::perms::others_read |
+                                                  std::filesystem::perms::others_exec);
+  folder.Write("tree/data", "bytes");
+  folder.Write("secret", "a digest");
+  const std::string tree = folder.Path("tree"), data = folder.Path("tree/data"), side = data + ".md5";
+  const std::string ofBytes = Md5::HexOf("bytes");
+  struct Case {
+    const char* kind;
+    std::function<void()> make;
+    /// The digest of the file's bytes, or of the side file's text; else in words what is wrong with the side file.
+    std::string digest;
+    std::string damage;
+  };
+  const Case cases[] = {
+      {"a file", [&] { folder.Write("tree/data.md5", "digest"); }, "digest"},
+      {"missing", [] {}, ofBytes},
+      {"a FIFO", [&] { ::mkfifo(side.c_str(), 0600); }, ofBytes},
+      {"a folder", [&] { files::CreateFolder(side); }, ofBytes},
+      {"a link to itself", [&] { std::filesystem::create_symlink("data.md5", side); }, "",
+       "is a link, which is not read"},
+      {"a link to a file", [&] { std::filesystem::create_symlink(folder.Path("secret"), side); }, "",
+       "is a link, which is not read"},
+      {"too long", [&] { folder.Write("tree/data.md5", std::string(5000, 'f')); }, "", "is longer than 4096 bytes"},
+      {"unreadable",
+       [&] {
+         folder.Write("tree/data.md5", "digest");
+         std::filesystem::permissions(side, std::filesystem::perms::none);
+       },
+       "", "cannot be read: Permission denied"},
+  };
+  for (const Case& each : cases) {
+    std::filesystem::remove_all(side);
+    each.make();
+    const std::string told = fmt::format("({} {})", side, each.damage);
+    EXPECT_EQ(AsAPlayer([&] { return GetMD5(data); }), each.damage.empty() ? each.digest : told) << each.kind;
+    if (each.damage.empty()) {
+      EXPECT_EQ(AsAPlayer([&] { return CheckList::OfTree(tree); }).digests.at("data"), each.digest) << each.kind;
+    } else {
+      EXPECT_THAT(
+          [&] { AsAPlayer([&] { return CheckList::OfTree(tree); }); },
+          testing::ThrowsMessage<IoFailure>(testing::HasSubstr(fmt::format("The side file {} {}", side, each.damage))))
+          << each.kind;
+    }
+  }
 }
 
 TEST_F(ReleaseTest, AFailedStepIsReportedAndWritesNothing) {

@@ -402,6 +402,26 @@ TEST_F(UpdateTest, AnInstalledVersionThatNoRoadLeavesIsHeldAgainstTheLatestCheck
   EXPECT_FALSE(log.Contains("leads nowhere"));
 }
 
+// A link at a data file's side file is damage that the check of the files tells and the repair mends: it is never
+// read through, so what the file that it leads to holds never shows in the log.
+TEST_F(UpdateTest, ALinkAtASideFileIsMendedAndNeverReadThrough) {
+  Start();
+  ExpectGame(3);
+  const std::string secret = folder.Write("secret", "the secret text");
+  const std::string side = PathTools::GameDataPath() + "/0.txt.md5";
+  std::filesystem::create_symlink(secret, side);
+  // Held against the latest check list, every file is checked.
+  files::WriteText(Launcher::GetProductDataPath("cur_version"), "2");
+  Folders::DeliverExpansionFiles();
+  ReturnToLauncher("nil");
+  ASSERT_EQ(Outcome(), "I18N_MsgContent_Verify_Files_Fail_Will_Repair");
+  Press(0);
+  ExpectGame(3);
+  EXPECT_TRUE(log.Contains(side + " is a link, which is not read"));
+  EXPECT_FALSE(log.Contains("the secret text"));
+  EXPECT_FALSE(std::filesystem::is_symlink(side));
+}
+
 TEST_F(UpdateTest, AFailedLookUpOfTheInstalledVersionIsNoAnswer) {
   Start();
   ExpectGame(3);

@@ -122,12 +122,13 @@ bool HomeFiles::Exists(std::string_view path) {
   return kind != Kind::Missing && kind != Kind::Unknown;
 }
 
-HomeFiles::Reading HomeFiles::Read(std::string_view path, int64_t mostBytes) {
+HomeFiles::Reading HomeFiles::Read(std::string_view path, int64_t mostBytes, LinkAtEnd link) {
   Reading reading;
   const std::optional<std::string> native = Native(path);
   // Without waiting: a FIFO opened for reading would wait for a writer for good. Its kind is judged by what was opened,
   // since whatever a check before the open saw may be replaced before it.
-  const int descriptor = native ? ::open(native->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (link == LinkAtEnd::Refuse ? O_NOFOLLOW : 0);
+  const int descriptor = native ? ::open(native->c_str(), flags) : -1;
   if (descriptor < 0) {
     reading.error = native ? errno : ENOENT;
     reading.why = reading.error == ENOENT ? "is missing" : fmt::format("cannot be read: {}", Message(reading.error));

@@ -46,8 +46,14 @@ class HomeFiles {
 
     bool Missing() const { return error == ENOENT; }
   };
-  /// The whole of the regular file at `path`, a link to one followed, where it holds at most `mostBytes`.
-  static Reading Read(std::string_view path, int64_t mostBytes);
+  /// Whether a read follows a link at the path's end.
+  enum class LinkAtEnd : uint8_t {
+    Follow,
+    Refuse,  ///< a link there is not read through, and answers ELOOP
+  };
+  /// The whole of the regular file at `path`, a link to one followed unless `link` refuses it, where it holds at most
+  /// `mostBytes`.
+  static Reading Read(std::string_view path, int64_t mostBytes, LinkAtEnd link = LinkAtEnd::Follow);
   /// `Read` as text, or none.
   static std::optional<std::string> ReadText(std::string_view path, int64_t mostBytes);
 

@@ -26,6 +26,13 @@ constexpr size_t kRandomPicks = 3;
 constexpr int kNotFound = 404;
 constexpr int kGone = 410;
 
+/// What a download to `path` in the home holds, for the log: read as the start reads the home's files, within the
+/// limit of a download of no given size, or why it is not.
+std::string DownloadedText(const std::string& path) {
+  const HomeFiles::Reading read = HomeFiles::Read(path, ProductConfig::Instance().Limits().maxUnsizedBytes);
+  return read.bytes ? text::Decode(*read.bytes) : fmt::format("({} {})", path, read.why);
+}
+
 std::string FileNames(const std::vector<PatchPoint>& points) {
   std::string names;
   for (const PatchPoint& point : points) names += point.GetPatchFileName() + "\n";
@@ -297,7 +304,7 @@ Routine LauncherState::_CheckServerNewestVersion(bool checkDiskOnRetry) const {
   const std::string url = GetDownloadDirserverUrl(content->LatestVersionFromLogin());
   const std::string target = GetTargetFilePath();
   const Reader read = [this](const std::string& path) {
-    Log("[获取hotinfo成功]: " + files::ReadText(path));
+    Log("[获取hotinfo成功]: " + DownloadedText(path));
     ProductConfig& config = ProductConfig::Instance();
     config.LoadDirServerInfo(path);
     if (config.dirserverInfo && IsReplayed(*config.dirserverInfo)) config.dirserverInfo = nullptr;
@@ -491,7 +498,7 @@ Routine SelfObbCheckServerVersionState::Process() {
   Console::WriteLine("[SelfObbCheckServerVersionState] SelfObbCheckServerVersionState OnEnter");
   View().ShowCenterText(Text("I18N_CenterTxt_FetchMainObb"));
   const Reader read = [this](const std::string& path) {
-    Log("[获取obb version成功]: " + files::ReadText(path));
+    Log("[获取obb version成功]: " + DownloadedText(path));
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(path, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (!file) return false;
@@ -559,7 +566,7 @@ Routine DownloadPatchVersionState::Process() {
     bool success = false;
     co_await DownloadSigned(url, target, success, GetPatchPath(file));
     if (!success) continue;
-    Log("[获取patch version成功]: " + files::ReadText(target));
+    Log("[获取patch version成功]: " + DownloadedText(target));
     const std::optional<PatchVersion> file =
         PatchVersion::SerilizeFromFile(target, ProductConfig::Instance().Limits().maxUnsizedBytes);
     if (!file) {

@@ -3,21 +3,58 @@
 #include "engine/base/failure.h"
 #include "engine/base/files.h"
 #include "engine/base/text/text.h"
+#include "engine/platform/home_files.h"
 #include "foundation/md5_digest.h"
 
 namespace quorvel {
 
-std::string GetMD5(const std::string& path) {
+namespace {
+
+/// The longest side file that is read: a digest in hexadecimal, with room for a line's end.
+constexpr int64_t kMostSideFileBytes = 4096;
+
+/// The digest of the file at `path` by the side-file rule, or none where a side file stands at its name that cannot
+/// stand for a digest (a link, or a regular file that cannot be read or is too long to hold one); `why` then says so,
+/// after the side file's path.
+std::optional<std::string> DigestOrDamage(const std::string& path, std::string& why) {
   if (!files::IsFile(path)) Fail<IoFailure>("<{0}>, 不存在", path);
   const std::string sideFile = path + ".md5";
-  return files::IsFile(sideFile) ? files::ReadText(sideFile) : Md5Calulator::FromFileByStream(path);
+  // Only a regular file is a side file, read without waiting on what stands at its name. A link is never read
+  // through: the check would show whatever file it leads to as the side file's text.
+  const HomeFiles::Reading side = HomeFiles::Read(sideFile, kMostSideFileBytes, HomeFiles::LinkAtEnd::Refuse);
+  if (side.bytes) return text::Decode(*side.bytes);
+  const HomeFiles::Kind kind = HomeFiles::At(sideFile);
+  if (kind == HomeFiles::Kind::Link) {
+    why = "is a link, which is not read";
+    return std::nullopt;
+  }
+  // Anything else at its name but a regular file is no side file.
+  if (side.tooLong || (side.error != 0 && kind == HomeFiles::Kind::File)) {
+    why = side.why;
+    return std::nullopt;
+  }
+  return Md5Calulator::FromFileByStream(path);
+}
+
+}  // namespace
+
+std::string GetMD5(const std::string& path) {
+  std::string why;
+  if (std::optional<std::string> digest = DigestOrDamage(path, why)) return std::move(*digest);
+  // Damage in the home, which no digest matches: the check fails and the file is mended, where a failure would end the
+  // start.
+  return fmt::format("({}.md5 {})", path, why);
 }
 
 CheckList CheckList::OfTree(const std::string& folder) {
   if (!files::IsFolder(folder)) Fail<IoFailure>("There is no resource tree {}", folder);
   CheckList list;
   for (const std::string& file : files::ListFiles(folder, files::Depth::All)) {
-    list.digests.emplace(text::TrimStart(std::string_view(file).substr(folder.size()), "/"), GetMD5(file));
+    std::string why;
+    std::optional<std::string> digest = DigestOrDamage(file, why);
+    // A list that named the damage in a digest's place would fail that file on every client for good.
+    if (!digest) Fail<IoFailure>("The side file {}.md5 {}, so no check list can hold its text", file, why);
+    list.digests.emplace(text::TrimStart(std::string_view(file).substr(folder.size()), "/"), std::move(*digest));
   }
   return list;
 }

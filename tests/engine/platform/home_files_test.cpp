@@ -94,6 +94,15 @@ TEST_F(HomeFilesTest, AReadOfTheHomeEndsAtOnceAndGivesBytesOnlyOfARegularFile) {
       EXPECT_THAT(reading.why, testing::StartsWith(read));
     }
     EXPECT_EQ(reading.Missing(), std::string_view(read) == "is missing");
+    // A read that refuses a link at the end never reads through one, whatever it leads to, and reads the rest alike.
+    const HomeFiles::Reading own = HomeFiles::Read(path, 64, HomeFiles::LinkAtEnd::Refuse);
+    if (HomeFiles::At(path) == HomeFiles::Kind::Link) {
+      EXPECT_FALSE(own.bytes);
+      EXPECT_EQ(own.error, ELOOP);
+    } else {
+      EXPECT_EQ(own.bytes, reading.bytes);
+      EXPECT_EQ(own.why, reading.why);
+    }
     // Asked about, no path throws.
     EXPECT_NO_THROW(HomeFiles::Exists(path));
     EXPECT_NO_THROW(HomeFiles::Reached(path));

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "engine/assets/built_in_assets.h"
 #include "engine/assets/bundle.h"
@@ -90,6 +93,28 @@ TEST_F(ManagerTest, ThePackageSwitchIsFoundUnderItsOwnSpelling) {
   EXPECT_TRUE(lua->DoString("return ResourceManager2._packageFileEnable").As<bool>()) << "the cached switch";
   lua->DoString("ResourceManager2._packageFileEnable = false");
   EXPECT_FALSE(ResourceManager2::PACKAGE_FILE_ENABLE());
+
+  // The downloaded switch lies in the home, where anything may stand at its name: only a short regular file is read,
+  // and without one the built-in switch decides.
+  files::WriteText(PathTools::BuildinGameDataPath() + "/PackageFile.txt", "true");
+  const std::string downloaded = PathTools::GameDataPath() + "/PackageFile.txt";
+  namespace fs = std::filesystem;
+  const std::pair<const char*, std::function<void()>> kDamages[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(downloaded.c_str(), 0644), 0); }},
+      {"a link to itself", [&] { fs::create_symlink("PackageFile.txt", downloaded); }},
+      {"a folder", [&] { files::CreateFolder(downloaded + "/x"); }},
+      {"a sparse 2 GiB file",
+       [&] {
+         files::WriteText(downloaded, "false\n");
+         fs::resize_file(downloaded, int64_t{2} << 30);
+       }},
+  };
+  for (const auto& [kind, damage] : kDamages) {
+    fs::remove_all(downloaded);
+    damage();
+    lua->DoString("ResourceManager2._packageFileEnable = nil");
+    EXPECT_TRUE(ResourceManager2::PACKAGE_FILE_ENABLE()) << kind;
+  }
 }
 
 TEST_F(ManagerTest, LowResolutionSubstitutesAreTakenOnlyWhereTheyExist) {
