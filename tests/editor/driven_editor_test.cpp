@@ -1118,7 +1118,9 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
   const auto isCharacter = [](Color32 p) { return Hair(p) || Skin(p) || Shirt(p); };
   const auto isHead = [](Color32 p) { return Hair(p) || Skin(p); };
   // Once walked into a trunk the camera may stand against the character, which it then leaves out of the picture.
-  // Answers whether the character shows; a look that fails keeps its picture beside the last screen.
+  // Answers whether the character shows; a look that fails keeps its picture beside the last screen. Below this share
+  // of the picture nothing of the character is seen: a stray pixel of the ground or a trunk's edge may match a colour.
+  constexpr float kSeen = 0.001f;
   int failedLooks = 0;
   const auto look = [&](const std::string& where, bool mayLeaveOut = false) {
     float head = 0, character = 0;
@@ -1127,14 +1129,14 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
       picture = Screen();
       head = WholeShareOf(picture, isHead);
       character = WholeShareOf(picture, isCharacter);
-      return character < 0.6f && (head > 0.001f || (mayLeaveOut && character == 0));
+      return character < 0.6f && (head > kSeen || (mayLeaveOut && character <= kSeen));
     });
     EXPECT_TRUE(settled) << where << ": " << head << " of the picture shows the character's head, " << character
                          << " the character";
     if (!settled) {
       files::Write((KeptFolder() / fmt::format("failed-look-{}.png", ++failedLooks)).string(), picture.EncodePng());
     }
-    return character > 0;
+    return character > kSeen;
   };
   const auto walk = [&](const std::string& key, const std::string& seconds) {
     Point(kWidth / 2, kHeight / 2);
