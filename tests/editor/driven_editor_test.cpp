@@ -1152,12 +1152,12 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
     walk("d", "2");
     look(spot + " walked right", true);
     // Backing up, the character walks towards the camera until the trunk that stopped the camera stops it too, with
-    // the camera between the two. Turned from there, the camera may still find no room beside the character and leave
-    // it out; walking on, away from the trunk, the character's head comes into view again.
+    // the camera between the two. Turned from there, or after a walk along a trunk, the camera may still find no room
+    // beside the character and leave it out; walking on, away from the trunk, the character's head comes into view.
     for (int quarter = 0; quarter < 4; ++quarter) {
       if (quarter > 0) TurnQuarter();
       const std::string turned = fmt::format("{} turned by {} degrees", spot, quarter * 90);
-      if (!look(turned, quarter > 0)) {
+      if (!look(turned, true)) {
         // Held until the head shows, however slow the frames: a short press may fall between two of them.
         Point(kWidth / 2, kHeight / 2);
         Run({"xdotool", "keydown", "w"});
