@@ -92,7 +92,7 @@ constexpr Reachable kReach[] = {
     // The socket module's core, and the metatables of its sockets, whose methods are their `__index`.
     {"socket.__unload", Plain}, {"socket.connect", Own}, {"socket.dns", Plain}, {"socket.dns.getaddrinfo", Plain},
     {"socket.dns.gethostname", Plain}, {"socket.dns.getnameinfo", Plain}, {"socket.dns.tohostname", Plain},
-    {"socket.dns.toip", Plain}, {"socket.gettime", Plain}, {"socket.newtry", Makes}, {"socket.protect", Makes},
+    {"socket.dns.toip", Plain}, {"socket.gettime", Plain}, {"socket.newtry", Makes}, {"socket.protect", MakesCatching},
     // `select` calls the `getfd` and `dirty` of each entry of its sets from C; `setoption` reads the fields of a table
     // that it is given as a linger or a membership, and the first loader those of `package.preload`, with their
     // `__index`.
@@ -359,8 +359,11 @@ int PlaceOwnErrorProtected(lua_State* thread) {
     lua_pushvalue(thread, 4);
     lua_rawget(thread, -2);
     own = lua_rawequal(thread, -1, 3) != 0;
+    lua_settop(thread, 2);
+    // Unless the function raises again what its callback raised, already placed.
+    const bool places = own && lua_getupvalue(thread, 2, 7) && lua_toboolean(thread, -1);
     lua_settop(thread, 1);
-    if (own) PlaceAsCalledByScript(thread, 3);
+    if (places) PlaceAsCalledByScript(thread, 3);
   }
   lua_settop(thread, 1);
   const Catcher catcher = PushHandlerOfCatcher(thread, 2);
@@ -453,8 +456,8 @@ int CallHidden(Lua lua) {
 /// Puts a stand-in that calls it through `Body` in place of the library's function on top of the stack. `passesOn`:
 /// the function raises what its callbacks raise as it is, as the libraries' own functions that the list counts do,
 /// which call them unprotected; a function that a library makes as a script runs may catch it, as the socket module's
-/// `protect` makes one that does.
-void StandIn(Lua lua, lua_CFunction body, int seconds, bool passesOn) {
+/// `protect` makes one that does. `placesOwn`: what the function raises itself is placed as the library places it.
+void StandIn(Lua lua, lua_CFunction body, int seconds, bool passesOn, bool placesOwn) {
   const int function = lua_gettop(lua);
   MarkHidden(lua, function);
   lua_newuserdata(lua, 0);
@@ -467,16 +470,20 @@ void StandIn(Lua lua, lua_CFunction body, int seconds, bool passesOn) {
   PushPlaceOwnError(lua);
   PushStore(lua, &tokensKey);
   lua_pushboolean(lua, passesOn);
-  PushFunction(lua, body, 5);
+  lua_pushboolean(lua, placesOwn);
+  PushFunction(lua, body, 6);
   lua_replace(lua, function);
 }
 
-/// Calls the library's function, and answers the function that it makes, counted.
+/// Calls the library's function, and answers the function that it makes, counted. What a made function raises is
+/// its own, and placed as the library places it, unless it catches what its callback raises (`kCatching`): it then
+/// raises again as it is what it does not keep, already placed where it was raised.
+template <bool kCatching>
 int MakeHidden(Lua lua) {
   PushHiddenOfCaller(lua);
   lua_insert(lua, 1);
   lua_call(lua, lua_gettop(lua) - 1, 1);
-  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0, false);
+  if (lua_iscfunction(lua, -1)) StandIn(lua, &Enter<CallHidden>, 0, false, !kCatching);
   return 1;
 }
 
@@ -742,7 +749,10 @@ class Sweep {
           Replace(table, key, &Enter<CallHidden>, reachable->seconds);
           break;
         case Makes:
-          Replace(table, key, &Enter<MakeHidden>, 0);
+          Replace(table, key, &Enter<MakeHidden<false>>, 0);
+          break;
+        case MakesCatching:
+          Replace(table, key, &Enter<MakeHidden<true>>, 0);
           break;
         case WaitsOnSocket:
           Replace(table, key, &Enter<WaitOnSocket>, 0);
@@ -778,7 +788,7 @@ class Sweep {
     const Lua lua = _lua;
     lua_pushvalue(lua, key);
     lua_pushvalue(lua, key + 1);
-    StandIn(lua, body, seconds, true);
+    StandIn(lua, body, seconds, true, true);
     lua_rawset(lua, table);
   }
 

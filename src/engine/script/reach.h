@@ -12,7 +12,9 @@ enum class Reach : uint8_t {
   Plain,    ///< as the library has it
   Counted,  ///< it may call Lua from C, so each call counts a level of nesting
   Makes,    ///< it makes a function that may call Lua from C, which is counted in turn
-  Waits,    ///< it waits, never longer than the call from the engine has left
+  /// so, and the function that it makes catches what its callback raises, raising again as it is what it keeps not
+  MakesCatching,
+  Waits,  ///< it waits, never longer than the call from the engine has left
   /// a socket's method that waits on the socket, never longer than the call from the engine has left, nor than the
   /// socket's own timeout when that is shorter
   WaitsOnSocket,

@@ -690,6 +690,11 @@ TEST_F(ReachTest, AnErrorThatACountedFunctionRaisesReadsAsTheLibrarysOwn) {
     if (ours != theirs) differences.push_back(fmt::format("{}\n  ours: {}\n  Lua's: {}", body, ours, theirs));
   }
   EXPECT_THAT(differences, testing::IsEmpty());
+  // A function that the socket module's `protect` made raises again, as it is, what its callback raised and it does
+  // not keep: placed once, where it was raised.
+  EXPECT_EQ(HowItEnds(*lua, "require('socket.core').protect(function() error('plain') end)()"), "frame:2: plain");
+  EXPECT_EQ(HowItEnds(*lua, "require('socket.core').protect(function() error('bare', 0) end)()"), "bare");
+  EXPECT_EQ(HowItEnds(*lua, "require('socket.core').protect(function() error(Raised) end)()"), "the raised table");
   // A handler's traceback names the comparator that raised the error.
   EXPECT_THAT(
       Show("select(2, xpcall(function() table.sort({2, 1},\n function() error('x') end) end, debug.traceback))"),
