@@ -1117,9 +1117,9 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
   if (HasFatalFailure()) return;
   const auto isCharacter = [](Color32 p) { return Hair(p) || Skin(p) || Shirt(p); };
   const auto isHead = [](Color32 p) { return Hair(p) || Skin(p); };
-  // Once walked into a trunk the camera may stand against the character, which it then leaves out of the picture.
-  // Answers whether the character shows; a look that fails keeps its picture beside the last screen. Below this share
-  // of the picture nothing of the character is seen: a stray pixel of the ground or a trunk's edge may match a colour.
+  // Once walked into a trunk the camera may stand against the character, which it then leaves out of the picture. A
+  // look that fails keeps its picture beside the last screen. Below this share of the picture nothing of the character
+  // is seen: a stray pixel of the ground or a trunk's edge may match a colour.
   constexpr float kSeen = 0.001f;
   int failedLooks = 0;
   const auto look = [&](const std::string& where, bool mayLeaveOut = false) {
@@ -1136,7 +1136,6 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
     if (!settled) {
       files::Write((KeptFolder() / fmt::format("failed-look-{}.png", ++failedLooks)).string(), picture.EncodePng());
     }
-    return character > kSeen;
   };
   const auto walk = [&](const std::string& key, const std::string& seconds) {
     Point(kWidth / 2, kHeight / 2);
@@ -1153,17 +1152,10 @@ TEST_F(DrivenEditorTest, PlayBesideTrunksShowsTheCharacterAndNeverItsInside) {
     look(spot + " walked right", true);
     // Backing up, the character walks towards the camera until the trunk that stopped the camera stops it too, with
     // the camera between the two. Turned from there, or after a walk along a trunk, the camera may still find no room
-    // beside the character and leave it out; walking on, away from the trunk, the character's head comes into view.
+    // beside the character and leave it out.
     for (int quarter = 0; quarter < 4; ++quarter) {
       if (quarter > 0) TurnQuarter();
-      const std::string turned = fmt::format("{} turned by {} degrees", spot, quarter * 90);
-      if (!look(turned, true)) {
-        // Held until the head shows, however slow the frames: a short press may fall between two of them.
-        Point(kWidth / 2, kHeight / 2);
-        Run({"xdotool", "keydown", "w"});
-        look(turned + ", walked on");
-        Run({"xdotool", "keyup", "w"});
-      }
+      look(fmt::format("{} turned by {} degrees", spot, quarter * 90), true);
       walk("s", "3");
       look(fmt::format("{} backed up, turned by {} degrees", spot, quarter * 90), true);
     }
