@@ -111,7 +111,8 @@ TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
     std::string damage;
   };
   const Case cases[] = {
-      {"a file", [&] { folder.Write("tree/data.md5", "digest"); }, "digest"},
+      // Its whole text, untrimmed, though it is no digest.
+      {"a file", [&] { folder.Write("tree/data.md5", " not a digest\r\n"); }, " not a digest\r\n"},
       {"missing", [] {}, ofBytes},
       {"a FIFO", [&] { ::mkfifo(side.c_str(), 0600); }, ofBytes},
       {"a folder", [&] { files::CreateFolder(side); }, ofBytes},
@@ -127,6 +128,10 @@ TEST_F(ReleaseTest, ASideFileIsOnlyARegularFileOfADigestsLength) {
        },
        "", "cannot be read: Permission denied"},
   };
+  // A data file that is missing is an error, never a digest.
+  EXPECT_THAT(
+      [&] { GetMD5(folder.Path("tree/missing")); },
+      testing::ThrowsMessage<IoFailure>(testing::HasSubstr(fmt::format("<{}>, 不存在", folder.Path("tree/missing")))));
   for (const Case& each : cases) {
     std::filesystem::remove_all(side);
     each.make();
